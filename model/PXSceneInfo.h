@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Gather.h"
+#include "PXDisplayDev.h"
+#include "VideoWallConfig.h"
+
+// One layout of one video wall. Created on the heap by the scene reader and
+// owned by CJsonDataManager, which hands out pointers that stay valid until
+// it clears its scenes; after reading, nobody writes to it.
+class CPXSceneInfo : public CPXDisplayDev
+{
+public:
+    // Cell keys are built from single digits, so a wall is at most this many
+    // cells in either direction.
+    static const int kMaxGridSide = 10;
+
+    // "%d_%d" of the zero-based row and column: row 0, column 1 gives "0_1".
+    static std::string MakeCellKey(int row, int col);
+
+    // Reads a key back by splitting it at its "_"; false for anything that is
+    // not two non-negative decimal numbers joined by one "_".
+    static bool SplitCellKey(const std::string& key, int& row, int& col);
+
+    CPXSceneInfo() = default;
+    CPXSceneInfo(const CPXSceneInfo&) = default;
+    CPXSceneInfo& operator=(const CPXSceneInfo&) = default;
+    ~CPXSceneInfo() override = default;
+
+    int m_nRows = 0;      // "n"
+    int m_nCols = 0;      // "m"
+    int m_nLayoutSeq = 0; // "layoutseq"
+
+    // All three are keyed by MakeCellKey and ordered byte-wise, so "10_0"
+    // would sort before "2_0".
+    std::map<std::string, std::string> m_mapRxCells;   // key -> receiver true name
+    std::map<std::string, std::string> m_mapRxSources; // key -> tx name the node gave
+    std::map<std::string, std::string> m_mapTxCells;   // key -> transmitter true name
+
+    std::vector<VideoWallConfig> m_vecWallConfig;
+    CGather m_locations;
+    CGather m_groups;
+};
