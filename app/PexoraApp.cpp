@@ -1,0 +1,118 @@
+#include <winsock2.h>
+#include "app/PexoraApp.h"
+#include "app/CrashDump.h"
+#include "app/Helpers.h"
+#include "app/LanguageTable.h"
+#include "app/LocalConfig.h"
+#include "app/LogFile.h"
+#include "ui/PexoraDlg.h"
+#include <commctrl.h>
+#include "framework/GdiPlus.h"
+#include <shlobj.h>
+#include <cstdio>
+
+CPexoraApp theApp;
+
+namespace {
+ULONG_PTR g_gdiplusToken = 0;
+}
+
+BEGIN_MESSAGE_MAP(CPexoraApp, CWinAppEx)
+END_MESSAGE_MAP()
+
+CPexoraApp::CPexoraApp() : CWinAppEx(TRUE) {}
+CPexoraApp::~CPexoraApp() = default;
+
+std::wstring MakeLogFileName(const std::wstring& dataDir, const SYSTEMTIME& t) {
+    wchar_t name[64];
+    swprintf(name, 64, L"%04d%02d%02d%02d%02d%02d.log", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return dataDir + name;
+}
+
+void CPexoraApp::InitAppFolders() {
+    m_strAppDir = GetModuleDir();
+    m_strAppDirW = GetModuleDirW();
+    m_strSkinDir = m_strAppDir + "Skin\\";
+    wchar_t documents[MAX_PATH] = {0};
+    ::SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE);
+    m_strDataDir = documents;
+    m_strDataDir += L"\\Pexora\\";
+    // Wide calls, so a Documents path outside the ANSI code page still gets its folder.
+    MakeDirPathW(m_strDataDir.c_str());
+}
+
+int InitSocket() {
+    WSADATA data;
+    int err = ::WSAStartup(0x0002, &data);
+    if (err != 0) {
+        CLogFile::GetInstance()->Write("Init socket fail\xA3\xA1" "err = %d \n", err);
+        return -1;
+    }
+    if ((data.wVersion & 0xFF) != 2) {
+        ::WSACleanup();
+        CLogFile::GetInstance()->Write("Init socket fail\xA3\xA1\n");
+        return -1;
+    }
+    return 0;
+}
+
+BOOL CPexoraApp::InitInstance() {
+    // The compiler never turns a processor fault into a C++ exception, so faults always
+    // reach the unhandled-exception filter; the translator is installed where it can be.
+    InstallSeTranslator();
+    ::SetUnhandledExceptionFilter(CrashFilter);
+    AfxOleInit();
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&g_gdiplusToken, &gdiplusInput, nullptr);
+    INITCOMMONCONTROLSEX icc = { 8, 0xFF };
+    ::InitCommonControlsEx(&icc);
+    CWinAppEx::InitInstance();
+    AfxEnableControlContainer();
+    SetRegistryKey(L"Pexora For Windows");
+
+    InitAppFolders();
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    CLogFile::GetInstance()->SetPathW(MakeLogFileName(m_strDataDir, now).c_str());
+
+    CLocalConfig* config = CLocalConfig::GetInstance();
+    config->Load(m_strDataDir);
+    m_strServerIp = config->GetIp();
+    m_nLanguage = ::GetUserDefaultLCID() == 0x0804 ? 2 : 1;
+    m_bSmartSource = config->m_nAutoSwitch;
+    m_strPassword = config->GetPsw();
+    LoadLanguageFile(GetLanguageTable(), m_strAppDirW + L"Language\\", m_nLanguage);
+
+    HWND desktop = ::GetDesktopWindow();
+    if (::IsWindow(desktop)) {
+        RECT r;
+        ::GetWindowRect(desktop, &r);
+        if (r.right - r.left < 1920 || r.bottom - r.top < 1080) {
+            std::wstring text = GetLanguageText(GetLanguageTable(), L"NOTIFY_SCREEN_RESOLUTION_MISMATCH");
+            if (AfxMessageBox(text.c_str(), MB_YESNO) == IDNO) exit(0);
+        }
+    }
+
+    InitSocket();
+    m_bCellClickReady = 1;
+    CLogFile::GetInstance()->Write("Pexora App start ...");
+
+    {
+        CPexoraDlg dlg;
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        // Workers must never reach a window object that is going away.
+        m_pMainWnd = nullptr;
+        dlg.Shutdown();
+    }
+    return FALSE;
+}
+
+int CPexoraApp::ExitInstance() {
+    CLocalConfig::GetInstance()->SetLanguage(m_nLanguage);
+    CLogFile::GetInstance()->Write("Uninit socket");
+    ::WSACleanup();
+    Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    CLogFile::GetInstance()->Write("Pexora App exit ...");
+    return CWinAppEx::ExitInstance();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Resource identifiers of Halvane.exe.
+#ifndef IDC_STATIC
+#define IDC_STATIC              (-1)
+#endif
+#define IDD_ABOUTBOX            100
+#define IDS_ABOUTBOX            101
+#define IDD_PEXORA_DIALOG       102
+#define IDR_MAINFRAME           128
+#define IDI_MAINICON            155
+
+#define IDC_BTN_BACK            1001
+#define IDC_BTN_LOGO            1002
+#define IDC_BTN_SETTING         1003
+#define IDC_BTN_LOGO_RIGHT      1004
+#define IDC_BTN_TVWALL_RIGHT    1011
+#define IDC_BTN_TVWALL_LEFT     1012
+#define IDC_BTN_VIDEOLIST_LEFT  1013
+#define IDC_BTN_CLOSE           1014
+#define IDC_BTN_VIDEOLIST_RIGHT 1016
+#define IDC_BTN_ALL             1031
+#define IDC_BTN_PRESET1         1032
+#define IDC_BTN_PRESET2         1033
+#define IDC_BTN_PRESET3         1034
+#define IDC_BTN_POWER_ON        1035
+#define IDC_BTN_POWER_OFF       1036
+#define IDC_BTN_PRESET          1037
+#define IDC_BTN_ENVIRO_CALL     1050
+#define IDC_BTN_TX_FULLSCREEN   1051
+
+#define IDM_ABOUTBOX            16

@@ -1,0 +1,21 @@
+# halvane_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [NEEDS_DISPLAY] [ISOLATED_HOME])
+# One GoogleTest executable, registered with ctest. In the cross build it runs under Wine
+# through the emulator wrapper; NEEDS_DISPLAY and ISOLATED_HOME tell the wrapper what the
+# test touches (a window on the X display, the Documents folder).
+function(halvane_add_gtest name)
+  cmake_parse_arguments(T "NEEDS_DISPLAY;ISOLATED_HOME" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} halvane_gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set(env "")
+  if(T_NEEDS_DISPLAY)
+    list(APPEND env "HALVANE_NEEDS_DISPLAY=1")
+  endif()
+  if(T_ISOLATED_HOME)
+    list(APPEND env "HALVANE_ISOLATED_HOME=1")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Windows build under Wine, then the IR code
+# library natively under the address and undefined-behaviour sanitizers.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+bash scripts/setup.sh
+JOBS=$(nproc)
+
+echo "== test: configuring and building the Windows programs"
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" >/dev/null
+cmake --build build/win -j "$JOBS"
+
+# One wineserver for the whole run, so each test process does not pay its start-up.
+export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine}
+scripts/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true   # makes the prefix on first use
+wineserver -p >/dev/null 2>&1 &
+trap 'WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true' EXIT
+
+echo "== test: running the Windows tests under Wine"
+status=0
+ctest --test-dir build/win --output-on-failure -j "$JOBS" || status=$?
+
+echo "== test: building and running the IR code library natively with sanitizers"
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/native -j "$JOBS"
+ctest --test-dir build/native --output-on-failure -j "$JOBS" || status=$?
+
+exit $status

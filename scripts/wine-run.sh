@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in the project's own environment: its own prefix
+# (made once, then reused), no crash dialog, no Mono or browser-engine prompts, the GDI
+# renderer for DirectDraw, an X display (an Xvfb of our own when none is set) and, when
+# HALVANE_ISOLATED_HOME=1, a fresh HOME so the Documents folder is the test's own.
+set -u
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+REAL_HOME=$HOME
+
+prefix_ready() { [ -f "$WINEPREFIX/.halvane-ready" ]; }
+if ! prefix_ready; then
+  # One process makes the prefix; others started at the same moment wait for it.
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if ! prefix_ready; then
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.halvane-ready"
+  fi
+  flock -u 9
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  # A shared Xvfb for all test processes of this user; started once, left for later runs.
+  num=${HALVANE_XVFB_DISPLAY:-77}
+  if ! xdpyinfo -display ":$num" >/dev/null 2>&1; then
+    exec 8>"/tmp/halvane-xvfb-$num.lock"
+    flock 8
+    if ! xdpyinfo -display ":$num" >/dev/null 2>&1; then
+      setsid Xvfb ":$num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
+      for _ in $(seq 1 100); do xdpyinfo -display ":$num" >/dev/null 2>&1 && break; sleep 0.1; done
+    fi
+    flock -u 8
+  fi
+  export DISPLAY=":$num"
+fi
+
+export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$REAL_HOME/.cache}
+if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ]; then
+  # Wine fixes the Documents link when it makes a prefix, so a fresh HOME alone would
+  # not move it: such a test gets a prefix of its own (the large Windows folder shared
+  # by hard links) whose Documents points into a fresh temporary home.
+  base=$WINEPREFIX
+  name=$(basename "${1:-run}" .exe)
+  WINEPREFIX=$XDG_CACHE_HOME/halvane-wine-iso/$name
+  if [ ! -f "$WINEPREFIX/.halvane-ready" ]; then
+    rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX/drive_c"
+    (cd "$base" && cp -a dosdevices ./*.reg .update-timestamp "$WINEPREFIX/")
+    for d in "$base"/drive_c/*; do
+      if [ "$(basename "$d")" = windows ]; then cp -al "$d" "$WINEPREFIX/drive_c/"; else cp -a "$d" "$WINEPREFIX/drive_c/"; fi
+    done
+    touch "$WINEPREFIX/.halvane-ready"
+  fi
+  export WINEPREFIX
+  HOME=$(mktemp -d /tmp/halvane-home.XXXXXX)
+  export HOME HALVANE_TEST_HOME=$HOME
+  user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v '/Public$' | head -n1)
+  rm -f "$user_dir/Documents"; ln -s "$HOME" "$user_dir/Documents"
+  wine "$@"; rc=$?
+  rm -rf "$HOME"
+  exit $rc
+fi
+
+wine "$@"
