@@ -1,7 +1,5 @@
 #include "Gather.h"
 
-const char* const CGather::kOthersName = "Others";
-
 void CGather::AddIfAbsent(const std::string& name, int value)
 {
     m_mapItems.emplace(name, value);

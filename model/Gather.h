@@ -9,8 +9,8 @@ class CGather
 {
 public:
     // Filed for an entry that gives no name; the largest int sorts it last.
-    static const char* const kOthersName;
-    static const int kOthersSequence = 2147483647;
+    static constexpr const char* kOthersName = "Others";
+    static constexpr int kOthersSequence = 2147483647;
 
     CGather() = default;
     CGather(const CGather&) = default;

@@ -1,6 +1,7 @@
 #include "JsonDataManager.h"
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include <json/json.h>
@@ -65,12 +66,13 @@ const Json::Value* ListOf(const Json::Value& element, const char* key)
     return member;
 }
 
-// A row of "rxArray" or "txListArray", or a cell's "devices".
-bool IsSkippedEntry(const Json::Value& entry)
+// A row of "rxArray" or "txListArray": null and empty rows are skipped, a
+// row that is no array is of the wrong kind.
+bool IsSkippedRow(const Json::Value& row)
 {
-    if (entry.empty())
+    if (row.empty())
         return true;
-    if (!entry.isArray())
+    if (!row.isArray())
         Json::throwLogicError("a row of cells is not an array");
     return false;
 }
@@ -460,7 +462,7 @@ void CJsonDataManager::ReadRxArray(const Json::Value& element, CPXSceneInfo& sce
     for (Json::ArrayIndex r = 0; r < rows->size(); ++r)
     {
         const Json::Value& row = (*rows)[r];
-        if (IsSkippedEntry(row))
+        if (IsSkippedRow(row))
             continue;
         for (Json::ArrayIndex c = 0; c < row.size(); ++c)
         {
@@ -483,7 +485,7 @@ void CJsonDataManager::ReadTxListArray(const Json::Value& element, CPXSceneInfo&
     for (Json::ArrayIndex r = 0; r < rows->size(); ++r)
     {
         const Json::Value& row = (*rows)[r];
-        if (IsSkippedEntry(row))
+        if (IsSkippedRow(row))
             continue;
         for (Json::ArrayIndex c = 0; c < row.size(); ++c)
         {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,8 @@ public:
     // Empties the matrix before the pairs of a new "matrix information" reply.
     void ClearMatrix();
 
-    // Each query empties its out argument first and returns the count.
+    // Each query replaces its out argument and returns the count, but
+    // GetGroupList, which callers only ever use for its copy, returns 0.
     int GetTxList(std::vector<CPXDevice>& txList);
     int GetGroupList(CGather& groups);
     int GetLocationList(CGather& locations);

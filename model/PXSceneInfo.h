@@ -16,7 +16,7 @@ class CPXSceneInfo : public CPXDisplayDev
 public:
     // Cell keys are built from single digits, so a wall is at most this many
     // cells in either direction.
-    static const int kMaxGridSide = 10;
+    static constexpr int kMaxGridSide = 10;
 
     // "%d_%d" of the zero-based row and column: row 0, column 1 gives "0_1".
     static std::string MakeCellKey(int row, int col);
