@@ -2,7 +2,8 @@
 # Runs one Windows program under Wine in the project's own environment: its own prefix
 # (made once, then reused), no crash dialog, no Mono or browser-engine prompts, the GDI
 # renderer for DirectDraw, an X display (an Xvfb of our own when none is set) and, when
-# HALVANE_ISOLATED_HOME=1, a fresh HOME so the Documents folder is the test's own.
+# HALVANE_ISOLATED_HOME=1, a fresh Documents folder of the test's own (its Linux path in
+# HALVANE_TEST_HOME); HALVANE_DOCUMENTS=DIR makes DIR the lasting Documents folder instead.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine}
@@ -43,12 +44,14 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$REAL_HOME/.cache}
-if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ]; then
+if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; then
   # Wine fixes the Documents link when it makes a prefix, so a fresh HOME alone would
   # not move it: such a test gets a prefix of its own (the large Windows folder shared
   # by hard links) whose Documents points into a fresh temporary home.
   base=$WINEPREFIX
-  name=$(basename "${1:-run}" .exe)
+  # One prefix per program and build folder, so runs of different trees never share one.
+  name=$(basename "${1:-run}" .exe)-$(dirname "$(readlink -f "${1:-.}")" | md5sum | cut -c1-8)
+  [ -n "${HALVANE_DOCUMENTS:-}" ] && name=documents-$(echo "$HALVANE_DOCUMENTS" | md5sum | cut -c1-12)
   WINEPREFIX=$XDG_CACHE_HOME/halvane-wine-iso/$name
   if [ ! -f "$WINEPREFIX/.halvane-ready" ]; then
     rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX/drive_c"
@@ -59,12 +62,18 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ]; then
     touch "$WINEPREFIX/.halvane-ready"
   fi
   export WINEPREFIX
-  HOME=$(mktemp -d /tmp/halvane-home.XXXXXX)
-  export HOME HALVANE_TEST_HOME=$HOME
+  if [ -n "${HALVANE_DOCUMENTS:-}" ]; then
+    # A lasting Documents folder of the caller's choosing (the run command's own).
+    mkdir -p "$HALVANE_DOCUMENTS"
+    docs=$(cd "$HALVANE_DOCUMENTS" && pwd)
+  else
+    docs=$(mktemp -d /tmp/halvane-home.XXXXXX)
+    export HALVANE_TEST_HOME=$docs
+  fi
   user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v '/Public$' | head -n1)
-  rm -f "$user_dir/Documents"; ln -s "$HOME" "$user_dir/Documents"
+  rm -f "$user_dir/Documents"; ln -s "$docs" "$user_dir/Documents"
   wine "$@"; rc=$?
-  rm -rf "$HOME"
+  [ -z "${HALVANE_DOCUMENTS:-}" ] && rm -rf "$docs"
   exit $rc
 fi
 
