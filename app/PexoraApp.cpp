@@ -18,6 +18,7 @@ ULONG_PTR g_gdiplusToken = 0;
 }
 
 BEGIN_MESSAGE_MAP(CPexoraApp, CWinAppEx)
+    ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CPexoraApp::CPexoraApp() : CWinAppEx(TRUE) {}

@@ -4,6 +4,10 @@
 #include "framework/Wnd.h"
 #include <atomic>
 
+#ifndef ID_HELP
+#define ID_HELP 0xE146
+#endif
+
 class CWinThread : public CCmdTarget {
 public:
     // Worker threads read this; it is cleared before the main window object goes away.
@@ -24,6 +28,8 @@ public:
     void SetRegistryKey(LPCWSTR key) { m_strRegistryKey = key; }
     HINSTANCE m_hInstance = nullptr;
     CString m_strRegistryKey;
+    // The program ships no help file, so the help command has nothing to open.
+    void OnHelp() {}
 };
 
 // Same life cycle as CWinApp; the extended features of the familiar class are not offered.
