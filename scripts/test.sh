@@ -12,11 +12,27 @@ cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" >/dev/null
 cmake --build build/win -j "$JOBS"
 
+# A virtual screen of our own unless the caller has one, ended with the run.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 99); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
+    export DISPLAY=":$n"
+    break
+  done
+fi
 # One wineserver for the whole run, so each test process does not pay its start-up.
 export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine}
 scripts/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true   # makes the prefix on first use
-wineserver -p >/dev/null 2>&1 &
-trap 'WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -p >/dev/null 2>&1 </dev/null &
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
 
 echo "== test: running the Windows tests under Wine"
 status=0
