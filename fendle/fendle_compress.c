@@ -62,7 +62,7 @@ int fendleAverage(int32_t sum, int32_t count)
         return 65535;
     if (sum % count >= count / 2)
         ++q;
-    return q > 65535 ? 65535 : q;
+    return q;
 }
 
 unsigned char fendleChecksum(const unsigned char *bytes, int length)
