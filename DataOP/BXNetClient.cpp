@@ -1,0 +1,177 @@
+#include "DataOP/BXNetClient.h"
+
+#include "DataOP/BXFrame.h"
+#include "DataOP/BXMessages.h"
+#include "DataOP/SessionStore.h"
+#include "app/Helpers.h"
+#include "app/LogFile.h"
+#include <cstring>
+
+CBXNetClient* CBXNetClient::GetInstance() {
+    static CBXNetClient* s_instance = new CBXNetClient();
+    return s_instance;
+}
+
+CBXNetClient::CBXNetClient() = default;
+
+CBXNetClient::~CBXNetClient() {
+    // The threads call this class's virtual operations, so they end before it goes.
+    Shutdown();
+}
+
+void CBXNetClient::SetServer(const std::wstring& address, int port) {
+    m_strServer = address;
+    m_nServerPort = port;
+}
+
+int CBXNetClient::ConnectServer() {
+    SetAutoReconnect(1);
+    if (GetThreadState() == kThreadRunning) {
+        SendLogin();
+        ::Sleep(1000);
+        return 1;
+    }
+    CSessionStore::GetInstance();
+    const std::string address = WStringToUtf8(m_strServer);
+    if (!Connect(address.c_str(), m_nServerPort)) {
+        ReportConnectStatus(-1);
+        return 0;
+    }
+    ReportConnectStatus(1);
+    SendLogin();
+    ::Sleep(1000);
+    return 1;
+}
+
+void CBXNetClient::OnDisconnect() { m_bLoggedIn = 0; }
+
+void CBXNetClient::Heartbeat() { SendHeaderOnly(0x1003); }
+
+int CBXNetClient::SendHeaderOnly(uint32_t msgId) {
+    const std::string frame = BXBuildHeaderOnly(msgId);
+    return SendData(static_cast<int>(frame.size()), frame.data());
+}
+
+int CBXNetClient::SendLogin() {
+    if (m_bLoggedIn) {
+        PostToOwner(WM_BX_LOGIN_RSP, 0, 0);
+        return 1;
+    }
+    CSessionStore* session = CSessionStore::GetInstance();
+    const std::string text1 =
+        session->LoginText1().empty() ? std::string(HALVANE_BX_LOGIN_TEXT) : WStringToUtf8(session->LoginText1());
+    const std::string text2 =
+        session->LoginText2().empty() ? std::string(HALVANE_BX_LOGIN_TEXT) : WStringToUtf8(session->LoginText2());
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    const std::string frame = BXBuildLogin(text1, text2, now, HALVANE_BX_IDENTITY);
+    return SendData(static_cast<int>(frame.size()), frame.data());
+}
+
+int CBXNetClient::SendWallLayout(const char* text1, const char* text2, int32_t number, const char* localAddress,
+                                 const char* layout) {
+    const std::string frame = BXBuildWallLayout(text1, text2, number, localAddress, layout);
+    return SendData(static_cast<int>(frame.size()), frame.data());
+}
+
+int CBXNetClient::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND owner = GetOwnerHwnd();
+    if (!owner) return 0;
+    return ::PostMessageW(owner, message, wParam, lParam) ? 1 : 0;
+}
+
+HWND CBXNetClient::LiveOwner() {
+    HWND owner = GetOwnerHwnd();
+    return owner && ::IsWindow(owner) ? owner : nullptr;
+}
+
+char* CBXNetClient::FindFrame() {
+    uint32_t length = 0;
+    switch (BXCheckFrame(m_recvBuf, m_nRecvLen, kRecvBufferSize - 1, &length)) {
+    case BXFrameState::kIncomplete:
+        return nullptr;
+    case BXFrameState::kMalformed:
+        DropLinkAsLost(BXReadHeader(m_recvBuf).length);
+        return nullptr;
+    case BXFrameState::kComplete:
+        break;
+    }
+    m_nFrameLen = length;
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    CLogFile::GetInstance()->Write("\n %.4u-%.2u-%.2u %.2u:%.2u:%.2u.%.3u recv len=%d, msgid=%x\n", unsigned(t.wYear),
+                                   unsigned(t.wMonth), unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute),
+                                   unsigned(t.wSecond), unsigned(t.wMilliseconds), int(length),
+                                   BXReadHeader(m_recvBuf).msgId);
+    return m_recvBuf;
+}
+
+void CBXNetClient::ConsumeFrame() {
+    uint32_t length = m_nFrameLen;
+    m_nFrameLen = 0;
+    if (length == 0 || length > m_nRecvLen) return;
+    memmove(m_recvBuf, m_recvBuf + length, m_nRecvLen - length);
+    m_nRecvLen -= length;
+}
+
+void CBXNetClient::DropLinkAsLost(uint32_t length) {
+    CLogFile::GetInstance()->Write("Binary frame length %u cannot be a frame; the link is dropped", unsigned(length));
+    ++m_nDroppedFrames;
+    // Nothing behind a broken length can be trusted to start a frame.
+    m_nRecvLen = 0;
+    // The receive thread then finds the socket closed, counts the link as lost and runs
+    // the loss handling and the reconnection as for any other loss.
+    SOCKET s = m_sock;
+    if (s != 0 && s != INVALID_SOCKET) ::shutdown(s, SD_BOTH);
+}
+
+int CBXNetClient::HandleFrame(char* frame) {
+    const uint32_t length = m_nFrameLen;
+    if (!frame || length < kBXHeaderSize) return 1;
+    if (!Dispatch(frame, length)) {
+        ++m_nDroppedFrames;
+        CLogFile::GetInstance()->Write("Malformed binary frame msgid=%x len=%u dropped", BXReadHeader(frame).msgId,
+                                       unsigned(length));
+    }
+    return 1;
+}
+
+bool CBXNetClient::Dispatch(const char* frame, uint32_t length) {
+    switch (BXReadHeader(frame).msgId) {
+    case 0x1104: return OnStatusChangeNoticeReq(frame, length);
+    case 0x1127: return OnNotice1127(frame, length);
+    case 0x1128: return OnLayoutNotice(frame, length);
+    case 0x2001: return OnLoginRsp(frame, length);
+    case 0x2002: return OnLogoutRsp(frame, length);
+    case 0x2003: return OnEnquireLinkRsp(frame, length);
+    case 0x2004: return OnStateRsp(frame, length);
+    case 0x2005: return OnDbUrlRsp(frame, length);
+    case 0x2006: return OnTextRsp(frame, length);
+    case 0x2007: return OnSceneQueryRsp(frame, length);
+    case 0x2008: return OnRsp2008(frame, length);
+    case 0x200A: return OnSensorHandleQueryRsp(frame, length);
+    case 0x200B: return OnSensorHandleUpdateRsp(frame, length);
+    case 0x200C: return OnSensorHandleDeleteRsp(frame, length);
+    case 0x200D: return OnKeyLearningRecordRsp(frame, length);
+    case 0x2103: return OnStatusQueryRsp(frame, length);
+    case 0x2105: return OnSensorAlarmConditionQueryRsp(frame, length);
+    case 0x2106: return OnSensorAlarmConditionSetRsp(frame, length);
+    case 0x2107: return OnSensorAlarmConditionConcelRsp(frame, length);
+    case 0x2109: return OnSensorAssociateHandleQueryRsp(frame, length);
+    case 0x210A: return OnSensorAssociateHandleUpdateRsp(frame, length);
+    case 0x210B: return OnDeviceParameterSetRsp(frame, length);
+    case 0x210E: return OnKeyLearningRsp(frame, length);
+    case 0x210F: return OnKeyLearningRecordRsp(frame, length);
+    case 0x2118: return OnPowerConsumptionQueryRsp(frame, length);
+    case 0x211C: return OnDeviceParameterQueryRsq(frame, length);
+    case 0x211D: return OnVariableValueQueryRsp(frame, length);
+    case 0x211E: return OnRsp211E(frame, length);
+    case 0x211F: return OnKeyLearningRecordRsp(frame, length);
+    case 0x2126: return OnVideoWallStatusQueryRsp(frame, length);
+    case 0x2801: return OnNotice2801(frame, length);
+    case 0x2803: return OnNotice2803(frame, length);
+    default:
+        // 0x2009, 0x2301-0x2303, 0x2401-0x2403 and everything unknown.
+        return true;
+    }
+}

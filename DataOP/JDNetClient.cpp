@@ -1,0 +1,189 @@
+#include "DataOP/JDNetClient.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <json/json.h>
+
+#include "DataOP/Messages.h"
+#include "DataOP/PostText.h"
+#include "app/Helpers.h"
+#include "app/LogFile.h"
+#include "model/JsonDataManager.h"
+
+namespace {
+
+std::atomic<CJDNetClient*> g_instance{nullptr};
+
+CCriticalSection& InstanceLock() {
+    static CCriticalSection lock;
+    return lock;
+}
+
+bool ParsesAsJson(const char* text) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    const size_t length = strlen(text);
+    return reader->parse(text, text + length, &root, &errors);
+}
+
+}  // namespace
+
+CJDNetClient* CJDNetClient::GetInstance() {
+    CJDNetClient* client = g_instance;
+    if (client) return client;
+    CScopedLock lock(InstanceLock());
+    if (!g_instance) g_instance = new CJDNetClient;
+    return g_instance;
+}
+
+CJDNetClient* CJDNetClient::PeekInstance() { return g_instance; }
+
+void CJDNetClient::DeleteInstance() {
+    CJDNetClient* client;
+    {
+        CScopedLock lock(InstanceLock());
+        client = g_instance.exchange(nullptr);
+    }
+    if (!client) return;
+    client->Disconnect();
+    delete client;  // joins both threads
+}
+
+CJDNetClient::CJDNetClient() : m_pStore(CJsonDataManager::GetInstance()) {}
+
+CJDNetClient::~CJDNetClient() {
+    // The threads call this class's frame operations; they must end before its part goes.
+    Shutdown();
+}
+
+void CJDNetClient::SetServer(const wchar_t* address, int port) {
+    m_strNodeAddr = address ? address : L"";
+    m_nNodePort = port;
+}
+
+int CJDNetClient::ConnectServer() {
+    m_bAutoReconnect = 1;
+    if (m_nThreadState == kNoThread) {
+        const std::string address = WStringToUtf8(m_strNodeAddr);
+        if (!Connect(address.c_str(), m_nNodePort)) return 0;
+    }
+    ::Sleep(GetTimings().connectServerSettleMs);
+    return 1;
+}
+
+void CJDNetClient::SendLine(const char* prefix, const char* text) {
+    std::string line(prefix);
+    if (text) line += text;
+    line += "\r\n";
+    SendData(static_cast<int>(line.size()), line.data());
+}
+
+void CJDNetClient::SendMatrixGet() {
+    // Set before queuing, so that a reply arriving at once is let through.
+    m_bMatrixAwaited = 1;
+    SendData(12, "matrix get\r\n");
+}
+
+void CJDNetClient::SendMatrixSet(const char* text) { SendLine("matrix set ", text); }
+void CJDNetClient::SendSceneActive(const char* text) { SendLine("scene active ", text); }
+void CJDNetClient::SendSinkPower(const char* text) { SendLine("config set device sinkpower ", text); }
+void CJDNetClient::SendParamSet(const char* text) { SendLine("param set ", text); }
+
+void CJDNetClient::SendParamGet(const char* text) {
+    // Set before queuing, as for the matrix: the receive thread may handle the reply
+    // before this thread would come back from SendData. Set also when the queue refuses.
+    m_bParamPending = 1;
+    SendLine("param get ", text);
+}
+
+void CJDNetClient::SendCommand(const char* text) { SendLine("", text); }
+
+void CJDNetClient::Heartbeat() { SendData(20, "config get version\r\n"); }
+
+char* CJDNetClient::FindFrame() {
+    m_nFrameEnd = 0;
+    if (m_nRecvLen < 4) return nullptr;
+    static const char kMark[4] = {'\r', '\n', '\r', '\n'};
+    for (DWORD i = 0; i + 4 <= m_nRecvLen; ++i) {
+        if (m_recvBuf[i] == '\r' && memcmp(m_recvBuf + i, kMark, 4) == 0) {
+            memset(m_recvBuf + i, 0, 4);
+            m_nFrameEnd = i + 4;
+            return m_recvBuf;
+        }
+    }
+    return nullptr;
+}
+
+void CJDNetClient::ConsumeFrame() {
+    // Up to and including the mark that FindFrame found: a NUL inside a reply shortens
+    // only the text handed on, never the bytes removed.
+    if (m_nFrameEnd == 0 || m_nFrameEnd > m_nRecvLen) return;
+    memmove(m_recvBuf, m_recvBuf + m_nFrameEnd, m_nRecvLen - m_nFrameEnd);
+    m_nRecvLen -= m_nFrameEnd;
+    m_nFrameEnd = 0;
+}
+
+void CJDNetClient::HandleDevices(const char* reply) {
+    const char* json = strchr(reply, '[');
+    if (!json) {
+        CLogFile::GetInstance()->Write("Device json string without a JSON array: %s", reply);
+        json = "";
+    }
+    m_pStore->ParseDevices(json);
+    PostPlainMessage(GetOwnerHwnd(), WM_DEVICE_JSON_READY);
+    CLogFile::GetInstance()->Write("Process a msg: %s", *json ? json : reply);
+}
+
+void CJDNetClient::HandleScenes(const char* reply) {
+    const char* json = strchr(reply, '[');
+    if (!json) {
+        CLogFile::GetInstance()->Write("Scene json string without a JSON array: %s", reply);
+        json = "";
+    }
+    std::vector<CPXSceneInfo*> scenes;
+    if (m_pStore->GetSceneList(scenes, nullptr) == 0) {
+        const bool parses = *json && ParsesAsJson(json);
+        m_pStore->ParseScenes(json);
+        PostPlainMessage(GetOwnerHwnd(), WM_SCENE_JSON_READY);
+        if (parses) CLogFile::GetInstance()->Write("Parse scene json string success!");
+    }
+    CLogFile::GetInstance()->Write("Process a msg: %s", *json ? json : reply);
+}
+
+int CJDNetClient::HandleFrame(char* frame) {
+    // The first phrase found anywhere in the reply decides, in this order.
+    const char* reply = frame;
+    if (strstr(reply, "device json string")) {
+        HandleDevices(reply);
+        return 1;
+    }
+    if (strstr(reply, "devices json info")) {
+        PostPlainMessage(GetOwnerHwnd(), WM_DEVICES_INFO);
+    } else if (strstr(reply, "matrix set")) {
+        PostTextMessage(GetOwnerHwnd(), WM_MATRIX_SET_REPLY, reply);
+    } else if (strstr(reply, "matrix information")) {
+        // Only the reply to a "matrix get" counts; the node also reports unasked.
+        int awaited = 1;
+        if (m_bMatrixAwaited.compare_exchange_strong(awaited, 0))
+            PostTextMessage(GetOwnerHwnd(), WM_MATRIX_INFO, reply);
+    } else if (strstr(reply, "param info:\r\n")) {
+        int pending = 1;
+        if (m_bParamPending.compare_exchange_strong(pending, 0))
+            PostTextMessage(GetOwnerHwnd(), WM_PARAM_INFO, reply + 13);
+    } else if (strstr(reply, "scene json string:")) {
+        HandleScenes(reply);
+        return 1;
+    } else if (strstr(reply, "param set")) {
+        PostTextMessage(GetOwnerHwnd(), WM_PARAM_SET_REPLY, reply);
+    } else if (strstr(reply, "notify endpoint")) {
+        PostTextMessage(GetOwnerHwnd(), WM_NOTIFY_ENDPOINT, reply);
+    } else {
+        CLogFile::GetInstance()->Write("Get a unknow msg: %s", reply);
+    }
+    CLogFile::GetInstance()->Write("Process a msg: %s", reply);
+    return 1;
+}
