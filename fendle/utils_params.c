@@ -86,7 +86,7 @@ int utlQuickSort(void *base, int size, int count, utlCompareFn compare, void *co
             }
             utlSwap(lo, higuy, size);
 
-            if (higuy - 1 - lo >= hi - loguy) {
+            if ((higuy - lo) - 1 >= hi - loguy) {
                 if (lo + size < higuy) {
                     lostk[stkptr] = lo;
                     histk[stkptr] = higuy - size;
