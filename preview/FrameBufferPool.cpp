@@ -1,0 +1,75 @@
+#include "preview/FrameBufferPool.h"
+#include <cstring>
+#include <new>
+
+FrameBuffer* CreateFrameBuffer() {
+    FrameBuffer* node = new (std::nothrow) FrameBuffer();
+    if (!node) return nullptr;
+    node->m_pData = new (std::nothrow) unsigned char[CFrameBufferPool::kBufferSize];
+    if (node->m_pData) {
+        node->m_nCapacity = CFrameBufferPool::kBufferSize;
+        node->m_nLength = CFrameBufferPool::kBufferSize;
+    }
+    return node;
+}
+
+void DeleteFrameBuffer(FrameBuffer* node) {
+    if (!node) return;
+    delete[] node->m_pData;
+    delete node;
+}
+
+int CFrameBufferPool::AllocateBuffers() {
+    for (int i = 0; i < kBufferCount; ++i) {
+        FrameBuffer* node = CreateFrameBuffer();
+        // A node without data could never take a frame; handing it out would copy into
+        // nothing, so it does not join the pool.
+        if (!node || !node->m_pData) {
+            DeleteFrameBuffer(node);
+            continue;
+        }
+        m_free.push_back(node);
+    }
+    return 0;
+}
+
+void CFrameBufferPool::FreeBuffers() {
+    for (FrameBuffer* node : m_free) DeleteFrameBuffer(node);
+    m_free.clear();
+    for (FrameBuffer* node : m_filled) DeleteFrameBuffer(node);
+    m_filled.clear();
+}
+
+int CFrameBufferPool::PutFrame(const unsigned char* data, int length) {
+    if (!data || length <= 0 || length > kBufferSize) return -1;
+    CScopedLock lock(m_lock);
+    if (m_free.empty()) return -1;
+    FrameBuffer* node = m_free.front();
+    memcpy(node->m_pData, data, length);
+    node->m_nLength = length;
+    // splice moves the list node itself: nothing is allocated while the threads run.
+    m_filled.splice(m_filled.end(), m_free, m_free.begin());
+    return 0;
+}
+
+int CFrameBufferPool::GetFrame(FrameBuffer* node) {
+    if (!node || !node->m_pData) return -1;
+    CScopedLock lock(m_lock);
+    if (m_filled.empty()) return -1;
+    FrameBuffer* frame = m_filled.front();
+    if (frame->m_nLength > node->m_nCapacity) return -1;
+    memcpy(node->m_pData, frame->m_pData, frame->m_nLength);
+    node->m_nLength = frame->m_nLength;
+    m_free.splice(m_free.end(), m_filled, m_filled.begin());
+    return 0;
+}
+
+int CFrameBufferPool::GetFilledCount() {
+    CScopedLock lock(m_lock);
+    return static_cast<int>(m_filled.size());
+}
+
+int CFrameBufferPool::GetBufferCount() {
+    CScopedLock lock(m_lock);
+    return static_cast<int>(m_filled.size() + m_free.size());
+}

@@ -1,0 +1,538 @@
+#include "preview/StreamPlayer.h"
+#include "app/LogFile.h"
+#include "preview/HttpUrl.h"
+#include "preview/Render.h"
+#include "ui/LayoutMetrics.h"
+#include <process.h>
+#include <cstring>
+#include <new>
+
+namespace {
+const char kLengthName[] = "content-length:";
+const int kLengthNameLen = sizeof(kLengthName) - 1;
+// A header that has not ended after this many bytes is no header of ours.
+const int kMaxPendingHeader = 16384;
+
+void (*g_playPassHook)(CStreamPlayer*) = nullptr;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool MatchesNameAt(const char* p, int count) {
+    for (int i = 0; i < count; ++i)
+        if (Lower(p[i]) != kLengthName[i]) return false;
+    return true;
+}
+
+long long ParseDecimal(const char* p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const long long limit = 0x7FFFFFFFFFFFFFFFLL;
+    long long value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        int digit = *p - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+unsigned long long Now() { return ::GetTickCount64(); }
+}  // namespace
+
+int ParseContentLength(const char* block, int n, long long* length, int* headerLength) {
+    if (!block || n <= 0) return kPartNone;
+    const char* zero = static_cast<const char*>(memchr(block, 0, n));
+    const int text = zero ? static_cast<int>(zero - block) : n;
+    int at = -1;
+    for (int i = 0; i + kLengthNameLen <= text; ++i) {
+        if (Lower(block[i]) == 'c' && MatchesNameAt(block + i, kLengthNameLen)) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0) {
+        // The name may be cut by the end of what has arrived so far.
+        if (text == n) {
+            for (int k = kLengthNameLen - 1; k > 0; --k)
+                if (k <= n && MatchesNameAt(block + n - k, k)) return kPartIncomplete;
+        }
+        return kPartNone;
+    }
+    const char* value = block + at + kLengthNameLen;
+    const char* cr = static_cast<const char*>(memchr(value, '\r', block + text - value));
+    if (!cr) return text == n ? kPartIncomplete : kPartNone;
+    const int header = static_cast<int>(cr - block) + 4;   // past CR LF CR LF
+    if (header > n) return kPartIncomplete;
+    if (length) *length = ParseDecimal(value, cr);
+    if (headerLength) *headerLength = header;
+    return kPartFound;
+}
+
+struct CStreamPlayer::ThreadStart {
+    CStreamPlayer* player;
+    HANDLE predecessor;   // a download thread that is ending; owned by the new thread
+};
+
+void CStreamPlayer::SetPlayPassHook(void (*hook)(CStreamPlayer*)) { g_playPassHook = hook; }
+
+CStreamPlayer::CStreamPlayer() {
+    m_hPlayEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hDownloadEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LoadDecoderLibraries();
+}
+
+CStreamPlayer::~CStreamPlayer() {
+    // A thread that outlived Stop's wait still uses the pool and this object: it must end
+    // before either goes away.
+    if (AreThreadsRunning()) {
+        m_bStop = 1;
+        ::SetEvent(m_hStopEvent);
+        WaitForThreads(INFINITE);
+    }
+    if (m_bBuffersAllocated) m_pool.FreeBuffers();
+    ReleaseRenderers();
+    ::CloseHandle(m_hPlayEnded);
+    ::CloseHandle(m_hDownloadEnded);
+    ::CloseHandle(m_hStopEvent);
+}
+
+bool CStreamPlayer::AreThreadsRunning() {
+    CScopedLock lock(m_csThreads);
+    return m_hPlayThread || m_hDownloadThread;
+}
+
+bool CStreamPlayer::WaitForThreads(DWORD milliseconds) {
+    // Stop is set, so no download thread starts another from here on: the handle read now
+    // is the last one, and it waits for its predecessors before it ends.
+    HANDLE download, play;
+    {
+        CScopedLock lock(m_csThreads);
+        download = m_hDownloadThread;
+        play = m_hPlayThread;
+    }
+    bool ended = true;
+    if (download) {
+        if (::WaitForSingleObject(download, milliseconds) == WAIT_OBJECT_0) {
+            CScopedLock lock(m_csThreads);
+            ::CloseHandle(m_hDownloadThread);
+            m_hDownloadThread = nullptr;
+        } else {
+            ended = false;
+        }
+    }
+    if (play) {
+        if (::WaitForSingleObject(play, milliseconds) == WAIT_OBJECT_0) {
+            CScopedLock lock(m_csThreads);
+            ::CloseHandle(m_hPlayThread);
+            m_hPlayThread = nullptr;
+        } else {
+            ended = false;
+        }
+    }
+    return ended;
+}
+
+int CStreamPlayer::Start(const char* url, HWND hwnd) {
+    // Threads left over from a Stop that gave up waiting still own the buffers.
+    if (AreThreadsRunning()) {
+        m_bStop = 1;
+        ::SetEvent(m_hStopEvent);
+        WaitForThreads(INFINITE);
+    }
+    if (m_bBuffersAllocated) {
+        m_pool.FreeBuffers();
+        m_bBuffersAllocated = false;
+    }
+    m_strUrl = url ? url : "";
+    m_nPictureWidth = 352;
+    m_nPictureHeight = 288;
+    m_lastPicture = DecodedPicture();
+    m_httpSocket.Init();
+    m_pool.AllocateBuffers();
+    m_bBuffersAllocated = true;
+    AddRenderWindow(hwnd);
+    BindDecoder(&m_decoder);
+    m_bStop = 0;
+    ::ResetEvent(m_hStopEvent);
+    ::ResetEvent(m_hPlayEnded);
+    ::ResetEvent(m_hDownloadEnded);
+    {
+        CScopedLock lock(m_csThreads);
+        ThreadStart* start = new ThreadStart{ this, nullptr };
+        m_hPlayThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, PlayThread, start, 0, nullptr));
+        if (!m_hPlayThread) delete start;
+    }
+    ::Sleep(10);
+    {
+        CScopedLock lock(m_csThreads);
+        ThreadStart* start = new ThreadStart{ this, nullptr };
+        m_hDownloadThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, DownloadThread, start, 0, nullptr));
+        if (m_hDownloadThread) ++m_nDownloadThreadsStarted;
+        else delete start;
+    }
+    return 0;
+}
+
+int CStreamPlayer::Stop() {
+    if (m_strUrl.empty()) return -1;
+    ReleaseRenderers();
+    m_bStop = 1;
+    ::SetEvent(m_hStopEvent);
+    ::Sleep(50);
+    ReleaseRenderers();
+    if (!WaitForThreads(kStopWaitMs)) {
+        CLogFile::GetInstance()->Write("Stop: a preview thread is still running, its buffers are kept. pThis = %p",
+                                       static_cast<void*>(this));
+        return 0;
+    }
+    if (m_bBuffersAllocated) {
+        m_pool.FreeBuffers();
+        m_bBuffersAllocated = false;
+    }
+    m_httpSocket.CloseSocket();
+    return 0;
+}
+
+int CStreamPlayer::AddRenderWindow(HWND hwnd) {
+    CScopedLock lock(m_csRenderers);
+    CRender* render = new (std::nothrow) CRender();
+    if (!render) return 0;
+    m_renderers.push_back(render);
+    RECT client = { 0, 0, 0, 0 };
+    ::GetClientRect(hwnd, &client);
+    // A failed set-up leaves the renderer empty; its first picture tries again.
+    render->Reset(hwnd, client.right - client.left, client.bottom - client.top);
+    return 0;
+}
+
+int CStreamPlayer::RemoveRenderWindow(HWND hwnd) {
+    CScopedLock lock(m_csRenderers);
+    for (auto it = m_renderers.begin(); it != m_renderers.end(); ++it) {
+        if ((*it)->GetWindow() == hwnd) {
+            delete *it;
+            m_renderers.erase(it);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CStreamPlayer::ReleaseRenderers() {
+    CScopedLock lock(m_csRenderers);
+    for (CRender* render : m_renderers) delete render;
+    m_renderers.clear();
+    return 0;
+}
+
+int CStreamPlayer::GetRendererCount() {
+    CScopedLock lock(m_csRenderers);
+    return static_cast<int>(m_renderers.size());
+}
+
+void CStreamPlayer::SetRenderScene(const CPXSceneInfo* scene, HWND hwnd) {
+    for (CRender* render : m_renderers) {
+        if (render->GetWindow() == hwnd) {
+            render->SetScene(scene);
+            return;
+        }
+    }
+}
+
+int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const unsigned char* u,
+                                   const unsigned char* v, int uvStride) {
+    if (!y) return -1;
+    CScopedLock lock(m_csRenderers);
+    bool first = true;
+    for (CRender* render : m_renderers) {
+        bool own = first;
+        first = false;
+        HWND hwnd = render->GetWindow();
+        if (!::IsWindow(hwnd)) continue;
+        RECT target;
+        ::GetWindowRect(hwnd, &target);
+        if (own) {
+            // The tile keeps its label strip below the picture free.
+            const LayoutMetrics* metrics = GetLayoutMetrics();
+            int label = metrics ? metrics->m_nLabelHeight : 0;
+            target.left += 5;
+            target.top += 5;
+            target.right -= 5;
+            target.bottom -= 5 + label / 2;
+        }
+        render->RenderYV12(target, y, yStride, u, v, uvStride, m_nPictureWidth, m_nPictureHeight);
+    }
+    return 0;
+}
+
+bool CStreamPlayer::Pause(DWORD milliseconds) {
+    return ::WaitForSingleObject(m_hStopEvent, milliseconds) == WAIT_OBJECT_0;
+}
+
+unsigned __stdcall CStreamPlayer::DownloadThread(void* param) {
+    ThreadStart* start = static_cast<ThreadStart*>(param);
+    CStreamPlayer* player = start->player;
+    HANDLE predecessor = start->predecessor;
+    delete start;
+    if (predecessor) {
+        // The thread that started this one has nothing left to do but return; once it has,
+        // waiting for this thread alone covers both.
+        ::WaitForSingleObject(predecessor, INFINITE);
+        ::CloseHandle(predecessor);
+    }
+    player->RunDownload();
+    return 0;
+}
+
+void CStreamPlayer::ApplySocketTimeouts() {
+    // Every connection gets a fresh socket, and a socket without time-outs would let a
+    // transmitter that accepts and then goes quiet hold this thread, and Stop, forever.
+    m_httpSocket.SetTimeout(kSocketTimeoutMs, 0);
+    m_httpSocket.SetTimeout(kSocketTimeoutMs, 1);
+}
+
+bool CStreamPlayer::SendOwnRequest() {
+    long length = static_cast<long>(strnlen(m_httpSocket.GetRequestText(), CHttpSocket::kRequestSize));
+    // An empty request is one that did not fit: nothing is sent.
+    if (length <= 0 || m_httpSocket.SendRequest(m_httpSocket.GetRequestText(), length) == 0) {
+        if (length <= 0) CLogFile::GetInstance()->Write("Http SendRequest fail!\n");
+        return false;
+    }
+    return true;
+}
+
+bool CStreamPlayer::ReceiveInto(unsigned char* buffer, int count, unsigned long long& lastData) {
+    int got = 0;
+    while (got < count) {
+        if (m_bStop) return false;
+        int want = count - got < 1024 ? count - got : 1024;
+        long n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + got), want);
+        if (n <= 0) return false;
+        got += static_cast<int>(n);
+        lastData = Now();
+    }
+    return true;
+}
+
+bool CStreamPlayer::SkipPartBytes(long long count, unsigned long long& lastData) {
+    char scratch[1024];
+    while (count > 0) {
+        if (m_bStop) return false;
+        long want = count < 1024 ? static_cast<long>(count) : 1024;
+        long n = m_httpSocket.Receive(scratch, want);
+        if (n <= 0) return false;
+        count -= n;
+        lastData = Now();
+    }
+    return true;
+}
+
+// Cuts the bytes buffered so far into parts. Bytes behind a part stay for the next search;
+// false when the connection failed while a part was being read.
+bool CStreamPlayer::ProcessReceived(unsigned char* buffer, int& fill, unsigned long long& lastData) {
+    while (fill > 0 && !m_bStop) {
+        long long length = 0;
+        int header = 0;
+        int found = ParseContentLength(reinterpret_cast<const char*>(buffer), fill, &length, &header);
+        if (found == kPartNone) {
+            fill = 0;
+            return true;
+        }
+        if (found == kPartIncomplete) {
+            if (fill > kMaxPendingHeader) fill = 0;
+            return true;
+        }
+        const long long available = fill - header;
+        const bool lengthOk = length > 0 && length <= kMaxFrameLength && header + length <= kReceiveBufferSize;
+        if (!lengthOk) {
+            // Judged by its header alone; its bytes are still read past so that the next
+            // part is found where it begins.
+            ++m_nPartsRejected;
+            if (length <= 0) {
+                memmove(buffer, buffer + header, fill - header);
+                fill -= header;
+                continue;
+            }
+            if (length <= available) {
+                int used = header + static_cast<int>(length);
+                memmove(buffer, buffer + used, fill - used);
+                fill -= used;
+                continue;
+            }
+            fill = 0;
+            if (!SkipPartBytes(length - available, lastData)) return false;
+            continue;
+        }
+        const int total = header + static_cast<int>(length);
+        if (fill < total) {
+            if (!ReceiveInto(buffer + fill, total - fill, lastData)) {
+                fill = 0;   // unfinished: dropped
+                return false;
+            }
+            fill = total;
+        }
+        const unsigned char* part = buffer + header;
+        if (part[0] == 0xFF && part[1] == 0xD8 && part[length - 2] == 0xFF && part[length - 1] == 0xD9) {
+            m_bFrameReceived = 1;
+            ++m_nFramesAccepted;
+            if (m_pool.PutFrame(part, static_cast<int>(length)) != 0) ++m_nFramesDropped;
+        } else {
+            ++m_nPartsRejected;
+        }
+        memmove(buffer, buffer + total, fill - total);
+        fill -= total;
+    }
+    return true;
+}
+
+void CStreamPlayer::RunDownload() {
+    CLogFile* log = CLogFile::GetInstance();
+    log->Write("Start DownloadThread!");
+    std::string server, path;
+    // An address without a server must not reach the name resolver, which would take an
+    // empty name for this machine.
+    const bool haveServer = ParseHttpUrl(m_strUrl.c_str(), &server, &path);
+    long requestLength = 0;
+    m_httpSocket.FormatRequestHeader(&server[0], &path[0], requestLength);
+
+    bool socketFailed = false;
+    unsigned char* buffer = nullptr;
+    if (m_httpSocket.IsConnected() || !m_httpSocket.Socket()) {
+        log->Write("Download thread will goto END because socket init fail.");
+        socketFailed = true;
+    } else {
+        bool stopped = false;
+        for (int i = 0; i < 5; ++i) {
+            if (m_bStop) { stopped = true; break; }
+            if (haveServer && m_httpSocket.Connect(&server[0], 80)) break;
+            if (Pause(500)) { stopped = true; break; }
+        }
+        if (!stopped) {
+            if (m_httpSocket.IsConnected()) ApplySocketTimeouts();
+            for (int i = 0; i < 5; ++i) {
+                if (m_bStop) { stopped = true; break; }
+                if (m_httpSocket.IsConnected() && SendOwnRequest()) break;
+                if (Pause(100)) { stopped = true; break; }
+            }
+        }
+        if (!stopped) {
+            buffer = new (std::nothrow) unsigned char[kReceiveBufferSize];
+            unsigned long long lastData = Now();
+            int fill = 0;
+            if (buffer) {
+                memset(buffer, 0, kReceiveBufferSize);
+                log->Write("Download thread loop will start ...");
+            }
+            while (buffer && !m_bStop) {
+                long n = 0;
+                if (m_httpSocket.IsConnected()) {
+                    int space = kReceiveBufferSize - fill;
+                    n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + fill), space < 1024 ? space : 1024);
+                }
+                if (n > 0) {
+                    lastData = Now();
+                    fill += static_cast<int>(n);
+                    ProcessReceived(buffer, fill, lastData);
+                } else {
+                    log->Write("Download thread: the http socket get error...pThis = %p", static_cast<void*>(this));
+                    if (Now() - lastData > static_cast<unsigned long long>(kStallMs)) break;
+                    fill = 0;   // a new connection starts a new stream
+                    if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                        ApplySocketTimeouts();
+                        if (m_httpSocket.IsConnected()) SendOwnRequest();
+                        log->Write("Download thread: the http socket reconnect success.pThis = %p",
+                                   static_cast<void*>(this));
+                    } else {
+                        log->Write("Download thread: the http socket reconnect fail.pThis = %p",
+                                   static_cast<void*>(this));
+                        if (Pause(200)) break;
+                    }
+                }
+                if (Pause(1)) break;
+            }
+        }
+    }
+    delete[] buffer;
+    m_bFrameReceived = 0;
+    m_httpSocket.CloseSocket();
+
+    // A thread that could not even make its socket would otherwise be replaced in a tight
+    // loop; it waits a second first (Stop ends the wait).
+    if (socketFailed && !m_bStop) Pause(1000);
+    ReplaceDownloadThread();
+}
+
+void CStreamPlayer::ReplaceDownloadThread() {
+    CLogFile* log = CLogFile::GetInstance();
+    {
+        CScopedLock lock(m_csThreads);
+        if (!m_bStop) {
+            ThreadStart* start = new (std::nothrow) ThreadStart{ this, m_hDownloadThread };
+            HANDLE next = start ? reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, DownloadThread, start, 0, nullptr))
+                                : nullptr;
+            if (next) {
+                m_hDownloadThread = next;   // the new thread now owns this thread's handle
+                ++m_nDownloadThreadsStarted;
+                log->Write("A Download thread has restart!");
+                return;
+            }
+            delete start;
+            log->Write("A Download thread cannot restart!");
+            return;
+        }
+    }
+    ::SetEvent(m_hDownloadEnded);
+    log->Write("A Download thread exit!");
+}
+
+unsigned __stdcall CStreamPlayer::PlayThread(void* param) {
+    ThreadStart* start = static_cast<ThreadStart*>(param);
+    CStreamPlayer* player = start->player;
+    delete start;
+    player->RunPlay();
+    return 0;
+}
+
+void CStreamPlayer::RunPlay() {
+    CLogFile* log = CLogFile::GetInstance();
+    log->Write("A Play thread start ...");
+    if (!ResetAVDecoder(&m_decoder)) {
+        log->Write("PlayThread: ResetAVDecoder fail, the Play thread will exit!");
+        ReleaseDecoder(&m_decoder);
+        ::SetEvent(m_hPlayEnded);
+        return;
+    }
+    FrameBuffer* work = CreateFrameBuffer();
+    while (!m_bStop) {
+        try {
+            if (g_playPassHook) g_playPassHook(this);
+            if (work && m_pool.GetFrame(work) == 0) {
+                DecodedPicture picture;
+                if (!DecodeFrame(&m_decoder, work->m_pData, work->m_nLength, &picture)) continue;
+                ++m_nFramesDecoded;
+                if (picture.width != m_nPictureWidth || picture.height != m_nPictureHeight) {
+                    m_nPictureWidth = picture.width;
+                    m_nPictureHeight = picture.height;
+                }
+                m_lastPicture = picture;
+                RenderToWindows(picture.y, picture.yStride, picture.u, picture.v, picture.uvStride);
+            } else if (m_lastPicture.y) {
+                // Nothing new: draw the last picture again, so that a moved or uncovered
+                // window shows it at once.
+                RenderToWindows(m_lastPicture.y, m_lastPicture.yStride, m_lastPicture.u, m_lastPicture.v,
+                                m_lastPicture.uvStride);
+            }
+            ::Sleep(10);
+        } catch (...) {
+            // Nothing of the preview can be trusted after this; a clean exit code would hide
+            // the failure from whoever watches the process.
+            log->Write("A Play thread get a exception , the app will exit!");
+            ::ExitProcess(kFatalExitCode);
+        }
+    }
+    DeleteFrameBuffer(work);
+    m_lastPicture = DecodedPicture();
+    ReleaseDecoder(&m_decoder);
+    log->Write("A Play thread has exit!");
+    ::SetEvent(m_hPlayEnded);
+}

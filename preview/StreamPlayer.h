@@ -1,0 +1,114 @@
+#pragma once
+// CStreamPlayer: the live picture of one transmitter. Start runs two threads: the download
+// thread reads the transmitter's "/stream" response, cuts it into JPEG frames and queues
+// them in the frame pool; the play thread decodes them and draws each picture into every
+// attached window, one CRender per window, under the renderer lock. All public operations
+// belong to the user-interface thread; the owner calls Stop before destroying the player.
+#include "preview/AVDecoder.h"
+#include "preview/FrameBufferPool.h"
+#include "preview/HttpSocket.h"
+#include "framework/CriticalSection.h"
+#include <atomic>
+#include <list>
+#include <string>
+
+class CRender;
+class CPXSceneInfo;
+
+// Result of finding a part's header in received bytes.
+enum PartSearch {
+    kPartNone = 0,         // no part header in these bytes
+    kPartFound = 1,        // length and header length are set
+    kPartIncomplete = 2,   // a header may be starting at the end: wait for more bytes
+};
+
+// Finds the "Content-Length:" line (any letter case) of the next part in the n bytes at
+// block, searched as text up to the first zero byte. On kPartFound, length is the value
+// (64-bit, saturated, 0 when empty or not a number) and headerLength the offset of the
+// part's first byte, four bytes past the CR that ends the value.
+int ParseContentLength(const char* block, int n, long long* length, int* headerLength);
+
+class CStreamPlayer {
+public:
+    static constexpr int kReceiveBufferSize = 102400;
+    static constexpr int kMaxFrameLength = 50175;   // length + 1024 must stay below 51200
+    static constexpr int kStallMs = 1000;
+    static constexpr int kSocketTimeoutMs = 500;
+    static constexpr int kStopWaitMs = 15000;
+    static constexpr int kFatalExitCode = 3;
+
+    CStreamPlayer();
+    ~CStreamPlayer();
+    CStreamPlayer(const CStreamPlayer&) = delete;
+    CStreamPlayer& operator=(const CStreamPlayer&) = delete;
+
+    // Starts playing url ("http://" address "/stream") into hwnd, the tile's own window.
+    // Call on a stopped player only. Returns 0.
+    int Start(const char* url, HWND hwnd);
+    // Detaches every window, ends both threads and frees the frames. -1 when the player was
+    // never started, else 0. Returns once both threads have ended (each given up to 15 s;
+    // one still running then keeps the buffers until it ends, and the destructor waits).
+    int Stop();
+
+    int AddRenderWindow(HWND hwnd);
+    int RemoveRenderWindow(HWND hwnd);
+    int ReleaseRenderers();
+    int RenderToWindows(const unsigned char* y, int yStride, const unsigned char* u, const unsigned char* v,
+                        int uvStride);
+    // The wall whose grid the first renderer of hwnd draws; null for none.
+    void SetRenderScene(const CPXSceneInfo* scene, HWND hwnd);
+
+    static unsigned __stdcall DownloadThread(void* param);
+    static unsigned __stdcall PlayThread(void* param);
+
+    const std::string& GetUrl() const { return m_strUrl; }
+    int GetRendererCount();
+    // True while either thread of this player may still run.
+    bool AreThreadsRunning();
+
+    // Set by the first frame a download thread accepts, cleared when a download thread
+    // ends: the source tile may be dragged only while it is set.
+    std::atomic<int> m_bFrameReceived{ 0 };
+
+    // Counters since construction, for measurements and tests.
+    std::atomic<long> m_nFramesAccepted{ 0 };   // parts that passed the frame tests
+    std::atomic<long> m_nFramesDropped{ 0 };    // accepted parts that found the pool full
+    std::atomic<long> m_nPartsRejected{ 0 };    // parts of a wrong length or without JPEG marks
+    std::atomic<long> m_nFramesDecoded{ 0 };
+    std::atomic<long> m_nDownloadThreadsStarted{ 0 };
+
+    // Test seam: called at the start of every pass of the play thread's loop.
+    static void SetPlayPassHook(void (*hook)(CStreamPlayer*));
+
+private:
+    struct ThreadStart;
+    void RunDownload();
+    void RunPlay();
+    bool SendOwnRequest();
+    void ApplySocketTimeouts();
+    bool ProcessReceived(unsigned char* buffer, int& fill, unsigned long long& lastData);
+    bool ReceiveInto(unsigned char* buffer, int count, unsigned long long& lastData);
+    bool SkipPartBytes(long long count, unsigned long long& lastData);
+    bool Pause(DWORD milliseconds);
+    void ReplaceDownloadThread();
+    bool WaitForThreads(DWORD milliseconds);
+
+    std::string m_strUrl;
+    int m_nPictureWidth = 352;
+    int m_nPictureHeight = 288;
+    std::atomic<int> m_bStop{ 0 };
+    HANDLE m_hPlayEnded = nullptr;       // auto-reset: the play thread ended
+    HANDLE m_hDownloadEnded = nullptr;   // auto-reset: a download thread ended because of Stop
+    CHttpSocket m_httpSocket;
+    CFrameBufferPool m_pool;
+    AVDecoder m_decoder;
+    std::list<CRender*> m_renderers;
+    CCriticalSection m_csRenderers;
+
+    HANDLE m_hStopEvent = nullptr;       // manual-reset twin of m_bStop, so pauses end at once
+    CCriticalSection m_csThreads;        // guards the two handles across a download restart
+    HANDLE m_hPlayThread = nullptr;
+    HANDLE m_hDownloadThread = nullptr;
+    bool m_bBuffersAllocated = false;
+    DecodedPicture m_lastPicture;        // play thread only
+};
