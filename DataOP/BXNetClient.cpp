@@ -119,10 +119,13 @@ void CBXNetClient::DropLinkAsLost(uint32_t length) {
     ++m_nDroppedFrames;
     // Nothing behind a broken length can be trusted to start a frame.
     m_nRecvLen = 0;
-    // The receive thread then finds the socket closed, counts the link as lost and runs
-    // the loss handling and the reconnection as for any other loss.
-    SOCKET s = m_sock;
-    if (s != 0 && s != INVALID_SOCKET) ::shutdown(s, SD_BOTH);
+    // The receive thread leaves its loop after this pass as it does for any lost link:
+    // it closes the socket, runs the loss handling and, when asked to, reconnects.
+    // TODO: a base operation for "this link is lost" would keep the base's state its own;
+    // this is safe because only the receive thread (this one) records why it leaves.
+    m_nCloseReason = kCloseLost;
+    int running = kThreadRunning;
+    m_nThreadState.compare_exchange_strong(running, kThreadStopping);
 }
 
 int CBXNetClient::HandleFrame(char* frame) {
