@@ -1,0 +1,16 @@
+# The database fetch, against a loopback FTP server that a ctest fixture starts and stops.
+set(DBT ${CMAKE_CURRENT_LIST_DIR})
+halvane_add_gtest(dbfetch_tests SOURCES ${DBT}/DbDownloadTest.cpp LIBS halvane_dbfetch NEEDS_DISPLAY TIMEOUT 180)
+# Debian's interpreter, which has the FTP server library the setup script installs.
+if(EXISTS /usr/bin/python3)
+  set(DBFETCH_PYTHON /usr/bin/python3)
+else()
+  find_program(DBFETCH_PYTHON python3 REQUIRED)
+endif()
+set(DBFETCH_FTP_DIR ${CMAKE_CURRENT_BINARY_DIR}/dbfetch-ftp)
+add_test(NAME dbfetch_ftp_start COMMAND ${DBFETCH_PYTHON} ${DBT}/DbDownloadFtpServer.py start ${DBFETCH_FTP_DIR})
+add_test(NAME dbfetch_ftp_stop COMMAND ${DBFETCH_PYTHON} ${DBT}/DbDownloadFtpServer.py stop ${DBFETCH_FTP_DIR})
+set_tests_properties(dbfetch_ftp_start PROPERTIES FIXTURES_SETUP dbfetch_ftp)
+set_tests_properties(dbfetch_ftp_stop PROPERTIES FIXTURES_CLEANUP dbfetch_ftp)
+set_tests_properties(dbfetch_tests PROPERTIES FIXTURES_REQUIRED dbfetch_ftp)
+set_property(TEST dbfetch_tests APPEND PROPERTY ENVIRONMENT "HALVANE_FTP_DIR=${DBFETCH_FTP_DIR}")
