@@ -356,7 +356,12 @@ public:
     }
     std::string Text() const {
         std::string text;
-        FILE* f = _wfopen(m_path.c_str(), L"rb");
+        // The writer holds the file exclusively while it appends a line.
+        FILE* f = nullptr;
+        for (int i = 0; i < 200 && !f; ++i) {
+            f = _wfopen(m_path.c_str(), L"rb");
+            if (!f) ::Sleep(5);
+        }
         if (!f) return text;
         char buf[4096];
         size_t n;

@@ -1,0 +1,148 @@
+#pragma once
+// Runs the simulated installation (SimInstall.exe, beside the test) as a child process:
+// its standard input takes control lines, its standard output (records and control
+// replies) is collected line by line. The child ends when the test closes its input.
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace simtest {
+
+inline std::wstring ExeDir() {
+    wchar_t path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path, n);
+    return dir.substr(0, dir.find_last_of(L'\\') + 1);
+}
+
+class CSimProcess {
+public:
+    ~CSimProcess() { Stop(); }
+
+    // Starts the node on a free port of 127.0.0.1 with the given scenario file.
+    bool Start(const std::wstring& scenario, const std::wstring& extraArgs = L"") {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        HANDLE outWrite, inRead;
+        if (!::CreatePipe(&m_out, &outWrite, &sa, 0)) return false;
+        if (!::CreatePipe(&inRead, &m_in, &sa, 0)) return false;
+        ::SetHandleInformation(m_out, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(m_in, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = inRead;
+        si.hStdOutput = outWrite;
+        si.hStdError = outWrite;
+        const std::wstring exe = ExeDir() + L"SimInstall.exe";
+        std::wstring cmd = L"\"" + exe + L"\" \"" + scenario + L"\" --port 0 --exit-on-eof " + extraArgs;
+        PROCESS_INFORMATION pi = {};
+        BOOL ok = ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &si, &pi);
+        ::CloseHandle(outWrite);
+        ::CloseHandle(inRead);
+        if (!ok) {
+            fprintf(stderr, "cannot start %ls: error %lu\n", exe.c_str(), ::GetLastError());
+            return false;
+        }
+        ::CloseHandle(pi.hThread);
+        m_process = pi.hProcess;
+        m_reader = std::thread([this] { Read(); });
+        std::string listening;
+        if (!WaitLine("listening ", 10000, &listening)) {
+            for (const std::string& l : Lines()) fprintf(stderr, "SimInstall: %s\n", l.c_str());
+            return false;
+        }
+        m_port = atoi(listening.substr(listening.find_last_of(' ') + 1).c_str());
+        return m_port > 0;
+    }
+
+    int Port() const { return m_port; }
+
+    // Sends one control line and waits for its "ok" (false on "error" or time-out).
+    bool Control(const std::string& line, DWORD timeoutMs = 5000) {
+        const std::string text = line + "\n";
+        DWORD written = 0;
+        if (!::WriteFile(m_in, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return false;
+        return WaitLine("ok " + line, timeoutMs);
+    }
+
+    // Waits for an output line that starts with the prefix (or, prefix "*x", contains x).
+    bool WaitLine(const std::string& prefix, DWORD timeoutMs, std::string* found = nullptr) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool ok = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (const std::string& l : m_lines)
+                if (Matches(l, prefix)) {
+                    if (found) *found = l;
+                    return true;
+                }
+            return false;
+        });
+        return ok;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_lines;
+    }
+    size_t CountLines(const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& l : Lines()) n += Matches(l, prefix);
+        return n;
+    }
+
+    void Stop() {
+        if (m_in) {
+            ::CloseHandle(m_in);  // --exit-on-eof ends the node
+            m_in = nullptr;
+        }
+        if (m_process) {
+            if (::WaitForSingleObject(m_process, 10000) != WAIT_OBJECT_0) ::TerminateProcess(m_process, 1);
+            ::CloseHandle(m_process);
+            m_process = nullptr;
+        }
+        if (m_reader.joinable()) m_reader.join();
+        if (m_out) {
+            ::CloseHandle(m_out);
+            m_out = nullptr;
+        }
+    }
+
+private:
+    static bool Matches(const std::string& line, const std::string& prefix) {
+        if (!prefix.empty() && prefix[0] == '*') return line.find(prefix.substr(1)) != std::string::npos;
+        return line.compare(0, prefix.size(), prefix) == 0;
+    }
+
+    void Read() {
+        std::string pending;
+        char buf[4096];
+        DWORD n = 0;
+        while (::ReadFile(m_out, buf, sizeof(buf), &n, nullptr) && n > 0) {
+            pending.append(buf, n);
+            size_t end;
+            std::lock_guard<std::mutex> lock(m_lock);
+            while ((end = pending.find('\n')) != std::string::npos) {
+                std::string line = pending.substr(0, end);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                m_lines.push_back(line);
+                pending.erase(0, end + 1);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    HANDLE m_process = nullptr;
+    HANDLE m_in = nullptr;
+    HANDLE m_out = nullptr;
+    int m_port = 0;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
+};
+
+}  // namespace simtest
