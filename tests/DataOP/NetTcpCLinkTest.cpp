@@ -418,9 +418,18 @@ TEST(Disconnect_TimeOut, DeleteStillWaitsForTheThread) {
 TEST(Disconnect_DeleteCycles, NoThreadOutlivesItsClient) {
     CLoopbackPeer peer;
     {
-        CLineClient warmUp;  // Winsock and the peer start their own threads once
-        warmUp.Connect("127.0.0.1", peer.Port());
+        // The first traffic makes the system start threads of its own, once, and the
+        // first trace makes GoogleTest start its thread-local watcher.
+        SCOPED_TRACE("warm-up");
+        CLineClient warmUp;
+        ASSERT_EQ(1, warmUp.Connect("127.0.0.1", peer.Port()));
+        warmUp.SendData(4, "hey\n");
+        ASSERT_TRUE(peer.WaitReceived(0, "hey\n", 2000));
+        peer.Send("yo\n");
+        ASSERT_TRUE(WaitFor([&] { return warmUp.Frames().size() == 1; }, 2000));
     }
+    DWORD handlesBefore = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &handlesBefore);
     const int baseline = ThreadCount();
     const NetTcpTimings timings = FastTimings();
     const DWORD bound = timings.disconnectPolls * timings.disconnectPollMs + 500;
@@ -455,6 +464,11 @@ TEST(Disconnect_DeleteCycles, NoThreadOutlivesItsClient) {
             ASSERT_TRUE(peer.ListenAgain());
         }
     }
+    // Thread handles and sockets of the clients are all closed; the peer keeps the
+    // sockets of its accepted connections, which it closes only at its end.
+    DWORD handlesAfter = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &handlesAfter);
+    EXPECT_LE(handlesAfter, handlesBefore + static_cast<DWORD>(peer.Accepted()) + 2);
 }
 
 // Once the owner has cleared the link owner, a loss reports to nobody.
