@@ -6,6 +6,13 @@
 #define IDD_ABOUTBOX            100
 #define IDS_ABOUTBOX            101
 #define IDD_PEXORA_DIALOG       102
+#define IDR_HTML_ENVIRONMENT    108
+#define IDD_ENVIRONMENT         109
+#define IDD_VIDEOLIST           129
+#define IDD_DISPLAYLIST         130
+#define IDD_SETTING             136
+#define IDD_WARNING_DIALOG      142
+#define IDD_PRESET              145
 #define IDR_MAINFRAME           128
 #define IDI_MAINICON            155
 
@@ -27,5 +34,9 @@
 #define IDC_BTN_PRESET          1037
 #define IDC_BTN_ENVIRO_CALL     1050
 #define IDC_BTN_TX_FULLSCREEN   1051
+
+// Controls of the connection warning dialog.
+#define IDC_WARNING_RECONNECT   1012
+#define IDC_WARNING_SETTINGS    1013
 
 #define IDM_ABOUTBOX            16

@@ -74,6 +74,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     assert(m_hWnd == nullptr);
     if (!hWnd || !::IsWindow(hWnd)) return FALSE;
     AddToMap(hWnd);
+    PreSubclassWindow();
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::StaticWndProc)));
     m_bOwnsWindow = true;
@@ -159,6 +160,16 @@ void CWnd::GetWindowText(CString& out) const {
     ::GetWindowTextW(m_hWnd, buf, n + 1);
     t.ReleaseBuffer();
     out = t;
+}
+
+BOOL CWnd::ModifyLong(int index, DWORD remove, DWORD add, UINT flags) {
+    assert(m_hWnd);
+    DWORD old = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, index));
+    DWORD now = (old & ~remove) | add;
+    if (now == old) return FALSE;
+    ::SetWindowLongPtrW(m_hWnd, index, static_cast<LONG_PTR>(now));
+    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandlePermanent(::GetDlgItem(m_hWnd, nID)); }

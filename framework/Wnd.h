@@ -53,6 +53,11 @@ public:
     }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+    // Style changes take effect for the frame only with SWP_FRAMECHANGED in flags (0: no SetWindowPos).
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0) { return ModifyLong(GWL_STYLE, remove, add, flags); }
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0) { return ModifyLong(GWL_EXSTYLE, remove, add, flags); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
@@ -86,6 +91,9 @@ protected:
     // when this window handled it.
     virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual void PostNcDestroy() {}
+    // Called by SubclassWindow once the object is mapped and before it takes over the
+    // window procedure, so a control can adjust its styles (owner drawing) first.
+    virtual void PreSubclassWindow() {}
     void OnSysCommand(UINT nID, LPARAM lParam) { (void)nID; (void)lParam; Default(); }
     void OnPaint() { Default(); }
 
@@ -97,6 +105,7 @@ protected:
     bool m_bOwnsWindow = false;     // created (or subclassed) here, so DestroyWindow is ours
 
 private:
+    BOOL ModifyLong(int index, DWORD remove, DWORD add, UINT flags);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 };

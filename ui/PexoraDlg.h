@@ -1,20 +1,108 @@
 #pragma once
 // CPexoraDlg: the operator's full-screen main window, run modally by the application; its
-// modal loop is the program's main loop. User-interface thread only.
+// modal loop is the program's main loop. It owns every other window of the operator
+// interface and the connect thread. Everything runs on the user-interface thread except
+// SetConnectStatus, which the text client's threads call too (the status text is guarded
+// by m_csStatus; see SetConnectStatus).
 #include "framework/Afx.h"
+#include "framework/Gdi.h"
+#include "DataOP/KT0707Multicast.h"
+#include "DataOP/NetTcpC.h"
+#include "ui/DisplayWndListJDDlg.h"
+#include "ui/DlgSetting.h"
+#include "ui/EnvironmentDlg.h"
+#include "ui/PngButton.h"
+#include "ui/PresetDlg.h"
+#include "ui/SourceRecord.h"
+#include "ui/VideoListJDDlg.h"
+#include "ui/WarningDlg.h"
+#include <atomic>
+#include <list>
+#include <string>
 
-class CPexoraDlg : public CDialog {
+struct LayoutMetrics;
+
+class CPexoraDlg : public CDialog, public INodeLinkOwner {
 public:
     explicit CPexoraDlg(CWnd* pParent = nullptr);
-
-    // Stops every worker that may still reach this window (the node link); called by the
-    // application once the modal loop has returned and before the object goes away.
-    void Shutdown();
-    void StopPreviews();
+    ~CPexoraDlg() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // (Re)connects to the node: hides and empties the views, shows the connecting text and
+    // starts the connect thread; ignored while an attempt is pending.
+    void StartConnection();
+    // Status line by connection state (-1 failed, 0 connecting, 1 connected; any other
+    // value only repaints). Any thread: on another thread it only replaces the text under
+    // the lock and asks for a repaint, never waiting for the user-interface thread.
+    void SetConnectStatus(int state) override;
+    // 0 while the status line shows the connecting text, -1 the failure text, else 1.
+    int GetConnectStatus();
+    // The status text, copied under its lock.
+    std::wstring GetStatusText();
+    // Empties the display panel and both source lists, frees the source records and hides
+    // the four paging buttons.
+    virtual void StopPreviews();
+    void ClearSourceRecords();
+    void RedrawPagingButtons();
+    void PlaceSourceList(int nCmdShow);
+    void PlacePanel(int nCmdShow);
+    void ShowGroupButtons(int nCmdShow);
+    void LoadSkins();
+
+    // Stops every worker that may still reach this window (the connect thread, the node
+    // link); the application calls it after the modal loop and before the object goes away.
+    // Safe to call more than once.
+    void Shutdown();
+
+    // The layout rules, from the client rectangle and the metrics.
+    static RECT SourceListRect(const RECT& client, const LayoutMetrics& m);
+    static RECT PanelRect(const RECT& client, int sourceListTop, const LayoutMetrics& m);
+    static RECT StatusTextRect(const RECT& client, const LayoutMetrics& m);
+    static RECT StatusStripRect(const RECT& client, const LayoutMetrics& m);
+    // Height of the separator above the source list.
+    static int SeparatorY(const RECT& client, const LayoutMetrics& m);
+    // Colour of the status text: red for the failure text, unless it contains the success
+    // text; dark grey otherwise.
+    static COLORREF StatusTextColour(const std::wstring& status, const std::wstring& failText,
+                                     const std::wstring& successText);
+
     DECLARE_MESSAGE_MAP()
+
+    CKT0707Multicast m_multicast;
+    CDlgSetting m_dlgSetting;
+    CWarningDlg m_dlgWarning;
+    CVideoListJDDlg m_sourceList;
+    CVideoListJDDlg m_fullScreenList;
+    CDisplayWndListJDDlg m_displayPanel;
+    CPresetDlg m_dlgPreset;
+    CEnvironmentDlg m_dlgEnvironment;
+    CPngButton m_btnBack;
+    CPngButton m_btnLogo;
+    CPngButton m_btnSetting;
+    CPngButton m_btnClose;
+    CPngButton m_btnTvWallLeft;
+    CPngButton m_btnTvWallRight;
+    CPngButton m_btnVideoListLeft;
+    CPngButton m_btnVideoListRight;
+    CPngButton m_btnAll;
+    CPngButton m_btnEnviroCall;
+    CPngButton m_btnTxFullScreen;
+    CPngButton m_btnPowerOff;
+    CPngButton m_btnPowerOn;
+    CPngButton m_btnPreset3;
+    CPngButton m_btnPreset2;
+    CPngButton m_btnPreset1;
+    CPngButton m_btnPreset;
+    std::list<SourceRecord*> m_sourceRecords;   // owned
+    std::wstring m_strStatus;                   // guarded by m_csStatus
+    int m_bStatusDirty = 0;
+    int m_bConnecting = 0;
+    int m_bSavePresetPending = 0;
+    int m_bRefreshAfterPreset = 0;
+    int m_bNormalLayout = 1;
+    HICON m_hIcon = nullptr;
+    CPngButton m_btnLogoRight;
 
 protected:
     BOOL OnInitDialog() override;
@@ -24,15 +112,35 @@ protected:
     HCURSOR OnQueryDragIcon();
     BOOL OnEraseBkgnd(HDC hdc);
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    void OnDestroy();
     void OnBnClickedClose();
     void OnNothing() {}
+    LRESULT OnConnectResult(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLogoReady(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceJsonReady(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSceneJsonReady(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNoAction(WPARAM, LPARAM) { return 0; }
+    LRESULT OnPostedText(WPARAM wParam, LPARAM lParam);
 
-    CWnd m_btnClose;
-    HICON m_hIcon = nullptr;
+    void DrawBackground(CDCHandle dc);
+    // Draws the status line; true when the status strip must be painted once more.
+    bool DrawStatusLine(CDCHandle dc);
+    void RedrawStatusStrip();
+
+    friend unsigned __stdcall ConnectThreadProc(void* param);
+
+private:
+    void StopNodeLink();
+
+    CCriticalSection m_csStatus;
+    // The window the link's threads repaint; cleared when the window is destroyed.
+    std::atomic<HWND> m_hStatusWnd{ nullptr };
+    CScopedHandle m_hConnectThread;
+    // The node address of the pending attempt, copied for the connect thread, which reads
+    // it while the user-interface thread may change the configured one.
+    std::wstring m_strConnectAddress;
 };
 
-// The About box: icon, caption and version line from its template.
-class CAboutDlg : public CDialog {
-public:
-    CAboutDlg();
-};
+// The connect thread: connects the text client to the configured node on port 23 and posts
+// WM_CONNECT_RESULT to the window given as parameter; returns 0.
+unsigned __stdcall ConnectThreadProc(void* param);

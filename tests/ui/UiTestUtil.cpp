@@ -1,0 +1,300 @@
+#include "tests/ui/UiTestUtil.h"
+#include "app/LanguageTable.h"
+#include "app/PexoraApp.h"
+#include "framework/Dialog.h"
+#include "framework/Image.h"
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace uitest {
+
+const wchar_t kConnecting[] = L"Connecting to the node";
+const wchar_t kConnected[] = L"Connected to the node";
+const wchar_t kFailed[] = L"Node connection failed";
+
+void FillLanguage() {
+    LanguageTable& t = GetLanguageTable();
+    t[L"NOTIFY_CONN_CENTER_DEV"] = kConnecting;
+    t[L"NOTIFY_CONN_CENTER_DEV_SUCC"] = kConnected;
+    t[L"NOTIFY_CONN_CENTER_DEV_FAIL"] = kFailed;
+    t[L"NOTIFY_EXIT_MSGBOX"] = L"Exit?";
+    t[L"NOTIFY"] = L"Notice";
+    t[L"DISC_SOURCE_LIST"] = L"Sources";
+    t[L"UI_RECONNECT"] = L"Reconnect";
+    t[L"UI_MODIFY_SETTING"] = L"Settings";
+    t[L"DISC_CONN_CENTER_DEV_FAIL"] = L"Cannot reach the node.";
+    t[L"NOTIFY_CONN_FAIL_DESC"] = L"Check the cable.";
+    t[L"UI_WARNING"] = L"Warning";
+    t[L"UI_BTN_TO_ALL_SCREENS"] = L"All Screens";
+    t[L"UI_BTN_PRESET1"] = L"Preset 1";
+    t[L"UI_BTN_PRESET2"] = L"Preset 2";
+    t[L"UI_BTN_PRESET3"] = L"Preset 3";
+    t[L"UI_DSP_ON"] = L"On";
+    t[L"UI_DSP_OFF"] = L"Off";
+    t[L"UI_PRESET_SAVE"] = L"Save";
+    t[L"UI_BTN_ENVIRO_CTRL"] = L"Environment";
+    t[L"UI_BTN_FULL_TX"] = L"All Sources";
+}
+
+std::string ModuleDir() {
+    char buf[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, buf, MAX_PATH);
+    std::string p(buf, n);
+    return p.substr(0, p.rfind('\\') + 1);
+}
+
+std::wstring TempPath(const wchar_t* name) {
+    wchar_t dir[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + name;
+}
+
+namespace {
+
+// GDI+, Winsock, the skin folder beside the test program and a data folder of its own,
+// for every test of the program.
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_gdiplus.reset(new CGdiplusSession);
+        WSADATA wsa;
+        ::WSAStartup(MAKEWORD(2, 2), &wsa);
+        theApp.m_strAppDir = ModuleDir();
+        theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
+        theApp.m_strDataDir = TempPath(L"halvane-ui-data\\");
+        ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
+        ::DeleteFileW((theApp.m_strDataDir + L"logo.png").c_str());
+        FillLanguage();
+    }
+    void TearDown() override {
+        ::WSACleanup();
+        m_gdiplus.reset();
+    }
+
+private:
+    std::unique_ptr<CGdiplusSession> m_gdiplus;
+};
+
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+struct ScriptState {
+    CDialog* dlg = nullptr;
+    std::function<bool()> step;
+    DWORD deadline = 0;
+    UINT_PTR timer = 0;
+    bool inStep = false;
+};
+ScriptState g_script;
+
+void Finish(INT_PTR result) {
+    if (g_script.timer) ::KillTimer(nullptr, g_script.timer);
+    g_script.timer = 0;
+    if (g_script.dlg) g_script.dlg->EndDialog(result);
+    g_script.dlg = nullptr;
+}
+
+void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_script.dlg || g_script.inStep) return;
+    if (static_cast<LONG>(::GetTickCount() - g_script.deadline) > 0) {
+        ADD_FAILURE() << "the test script did not finish in time";
+        Finish(kScriptTimedOut);
+        return;
+    }
+    g_script.inStep = true;
+    bool done = g_script.step();
+    g_script.inStep = false;
+    if (done) Finish(kScriptDone);
+}
+
+}  // namespace
+
+INT_PTR RunModalScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs) {
+    g_script.dlg = &dlg;
+    g_script.step = std::move(step);
+    g_script.deadline = ::GetTickCount() + timeoutMs;
+    CDialog::SetModalShownHook([&dlg](CDialog* d) {
+        if (d == &dlg && !g_script.timer) g_script.timer = ::SetTimer(nullptr, 0, 20, ScriptTick);
+    });
+    INT_PTR r = dlg.DoModal();
+    CDialog::SetModalShownHook(nullptr);
+    if (g_script.timer) ::KillTimer(nullptr, g_script.timer);
+    g_script = ScriptState();
+    return r;
+}
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!pred()) {
+        if (::GetTickCount() - start > timeoutMs) return pred();
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(5);
+    }
+    return true;
+}
+
+LoopbackServer::LoopbackServer(const char* addr, int port) {
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return;
+    BOOL on = TRUE;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof(on));
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<u_short>(port));
+    sa.sin_addr.s_addr = ::inet_addr(addr);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(s, 8) != 0) {
+        ::closesocket(s);
+        return;
+    }
+    m_listen = s;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer() { Stop(); }
+
+void LoopbackServer::AcceptLoop() {
+    for (;;) {
+        SOCKET c = ::accept(m_listen, nullptr, nullptr);
+        if (c == INVALID_SOCKET) return;
+        if (m_stop) {
+            ::closesocket(c);
+            return;
+        }
+        Conn* conn = new Conn;
+        conn->s = c;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_conns.push_back(conn);
+        }
+        ++m_accepted;
+        if (!greeting.empty()) ::send(c, greeting.data(), static_cast<int>(greeting.size()), 0);
+        conn->reader = std::thread([this, conn] { ReadLoop(conn); });
+    }
+}
+
+void LoopbackServer::ReadLoop(Conn* c) {
+    char buf[4096];
+    for (;;) {
+        int n = ::recv(c->s, buf, sizeof(buf), 0);
+        if (n <= 0) {
+            c->eof = true;
+            return;
+        }
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            c->data.append(buf, n);
+            if (onData) reply = onData(c->data);
+        }
+        if (!reply.empty()) ::send(c->s, reply.data(), static_cast<int>(reply.size()), 0);
+    }
+}
+
+int LoopbackServer::OpenCount() {
+    std::lock_guard<std::mutex> g(m_lock);
+    int n = 0;
+    for (Conn* c : m_conns) n += c->s != INVALID_SOCKET;
+    return n;
+}
+
+int LoopbackServer::LiveCount() {
+    std::lock_guard<std::mutex> g(m_lock);
+    int n = 0;
+    for (Conn* c : m_conns) n += c->s != INVALID_SOCKET && !c->eof;
+    return n;
+}
+
+int LoopbackServer::CountReceived(const std::string& bytes) {
+    std::lock_guard<std::mutex> g(m_lock);
+    int n = 0;
+    for (Conn* c : m_conns) n += c->data == bytes;
+    return n;
+}
+
+std::string LoopbackServer::Received(int n) {
+    std::lock_guard<std::mutex> g(m_lock);
+    return n >= 0 && n < static_cast<int>(m_conns.size()) ? m_conns[n]->data : std::string();
+}
+
+void LoopbackServer::SendToAll(const std::string& bytes) {
+    std::lock_guard<std::mutex> g(m_lock);
+    for (Conn* c : m_conns)
+        if (c->s != INVALID_SOCKET) ::send(c->s, bytes.data(), static_cast<int>(bytes.size()), 0);
+}
+
+void LoopbackServer::DropAll() {
+    std::vector<Conn*> conns;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        conns = m_conns;
+    }
+    for (Conn* c : conns) {
+        if (c->s == INVALID_SOCKET) continue;
+        ::shutdown(c->s, SD_BOTH);
+        if (c->reader.joinable()) c->reader.join();
+        std::lock_guard<std::mutex> g(m_lock);
+        ::closesocket(c->s);
+        c->s = INVALID_SOCKET;
+    }
+}
+
+void LoopbackServer::Stop() {
+    if (m_listen != INVALID_SOCKET) {
+        m_stop = true;
+        ::closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
+        if (m_acceptThread.joinable()) m_acceptThread.join();
+    }
+    DropAll();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (Conn* c : m_conns) {
+        if (c->reader.joinable()) c->reader.join();
+        delete c;
+    }
+    m_conns.clear();
+}
+
+bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a) {
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    if (!size) return false;
+    std::vector<BYTE> buf(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    const CLSID* png = nullptr;
+    for (UINT i = 0; i < count; ++i)
+        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
+    if (!png) return false;
+    Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
+    Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::BitmapData data;
+    if (bmp.LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+    for (int y = 0; y < h; ++y) {
+        BYTE* p = static_cast<BYTE*>(data.Scan0) + y * data.Stride;
+        for (int x = 0; x < w; ++x, p += 4) {
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+            p[3] = a;
+        }
+    }
+    bmp.UnlockBits(&data);
+    return bmp.Save(path.c_str(), png, nullptr) == Gdiplus::Ok;
+}
+
+std::string ReadBinaryFile(const std::wstring& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(h, buf, sizeof(buf), &got, nullptr) && got) out.append(buf, got);
+    ::CloseHandle(h);
+    return out;
+}
+
+}  // namespace uitest

@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the operator-interface tests: GDI+, Winsock and the skin folder for the
+// whole test program, a language table with a text for every key the windows read, a
+// driver that runs a modal dialog's real loop while a test script acts on it, and loopback
+// doubles of the control node (port 23) and its logo server (port 80).
+#include <winsock2.h>
+#include <windows.h>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDialog;
+
+namespace uitest {
+
+// The texts the tests fill in for the language keys (distinct, so each can be told apart).
+extern const wchar_t kConnecting[];
+extern const wchar_t kConnected[];
+extern const wchar_t kFailed[];
+// Fills the process-wide language table with a text for every key the windows read.
+void FillLanguage();
+
+// The folder of the running test program, with its final backslash (ANSI).
+std::string ModuleDir();
+
+// Runs dlg.DoModal() with the dialog's real loop while step() is called every 20 ms on the
+// user-interface thread (from a thread timer, so it also runs inside nested modal loops).
+// step returns true when the script is done; the dialog then ends with kScriptDone.
+// After timeoutMs the dialog ends with kScriptTimedOut. Returns DoModal's result.
+const INT_PTR kScriptDone = 4242;
+const INT_PTR kScriptTimedOut = 4343;
+INT_PTR RunModalScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs = 20000);
+
+// Pumps this thread's messages until pred() holds or timeoutMs passed; returns pred().
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs);
+
+// A listening TCP socket on addr:port that accepts connections and records what each
+// sends. Connections can be dropped and listening stopped to play a node going away.
+class LoopbackServer {
+public:
+    LoopbackServer(const char* addr, int port);
+    ~LoopbackServer();
+    bool IsListening() const { return m_listen != INVALID_SOCKET; }
+    int AcceptCount() const { return m_accepted; }
+    int OpenCount();
+    // Connections the peer has not closed.
+    int LiveCount();
+    // Connections that received exactly these bytes so far.
+    int CountReceived(const std::string& bytes);
+    // Bytes received on connection n (0-based), so far.
+    std::string Received(int n);
+    // Sends bytes on every open connection.
+    void SendToAll(const std::string& bytes);
+    // Closes every open connection (the node drops the link).
+    void DropAll();
+    // Stops listening and drops everything (the node goes away).
+    void Stop();
+    // What to answer a connection right after accepting it and when data arrives.
+    std::function<std::string(const std::string& received)> onData;
+    std::string greeting;
+
+private:
+    struct Conn {
+        SOCKET s = INVALID_SOCKET;
+        std::string data;
+        std::atomic<bool> eof{ false };
+        std::thread reader;
+    };
+    void AcceptLoop();
+    void ReadLoop(Conn* c);
+
+    SOCKET m_listen = INVALID_SOCKET;
+    std::atomic<int> m_accepted{ 0 };
+    std::atomic<bool> m_stop{ false };
+    std::thread m_acceptThread;
+    std::mutex m_lock;
+    std::vector<Conn*> m_conns;
+};
+
+// A PNG file of w x h pixels of one colour (alpha a), written with GDI+.
+bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a = 255);
+std::string ReadBinaryFile(const std::wstring& path);
+std::wstring TempPath(const wchar_t* name);
+
+}  // namespace uitest
