@@ -70,10 +70,15 @@ TEST(Startup_RunAndClose, LogsStartAndExitInDataFolder) {
     DWORD start = ::GetTickCount();
     while (::WaitForSingleObject(pi.hProcess, 300) == WAIT_TIMEOUT && ::GetTickCount() - start < 60000) {
         HWND main = ::FindWindowW(nullptr, L"Pexora");
-        if (main) {
+        if (main && ::IsWindowVisible(main)) {
             if (!sawWindow) {
-                RECT r;
-                ::GetWindowRect(main, &r);
+                // The window exists before its initialisation has maximised it.
+                RECT r = {};
+                for (int i = 0; i < 50; ++i) {
+                    ::GetWindowRect(main, &r);
+                    if (r.right - r.left == ::GetSystemMetrics(SM_CXSCREEN)) break;
+                    ::Sleep(100);
+                }
                 EXPECT_EQ(r.right - r.left, ::GetSystemMetrics(SM_CXSCREEN)) << "the main window fills the screen";
                 sawWindow = true;
             }
