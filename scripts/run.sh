@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the client and runs it under Wine: on the user's display when there is one, else
-# on a virtual 1920x1080 screen, where a screenshot is saved and its path printed.
+# Builds the client and runs it under Wine against the simulated installation (a control
+# node on 127.0.0.1:23 and its transmitters on 127.0.0.2 and up, port 80): on the user's
+# display when there is one, else on a virtual 1920x1080 screen, where a screenshot is
+# saved and its path printed. The client's data folder is build/run/Documents/Pexora.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
@@ -11,23 +13,54 @@ cmake --build build/win -j "$(nproc)"
 BIN=$ROOT/build/win/bin
 OUT=$ROOT/build/run
 mkdir -p "$OUT"
+export HALVANE_DOCUMENTS=$OUT/Documents
 
-if [ -n "${DISPLAY:-}" ]; then
-  echo "== run: starting Halvane on $DISPLAY"
-  exec scripts/wine-run.sh "$BIN/Halvane.exe"
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  headless=1
+  for n in $(seq 80 89); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
+    export DISPLAY=":$n"
+    break
+  done
+else
+  headless=0
+fi
+
+echo "== run: pointing the client at the simulated node 127.0.0.1"
+scripts/wine-run.sh "$BIN/SetNodeIp.exe" 127.0.0.1
+
+echo "== run: starting the simulated installation (lines it receives: $OUT/node.log)"
+HALVANE_DOCUMENTS= scripts/wine-run.sh "$BIN/SimInstall.exe" "$BIN/sample-scenario.json" --quiet \
+  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null &
+sim=$!
+cleanup() {
+  kill "$sim" 2>/dev/null || true
+  wait "$sim" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+sleep 2
+
+if [ "$headless" = 0 ]; then
+  echo "== run: starting Halvane on $DISPLAY (close it with its Close button)"
+  scripts/wine-run.sh "$BIN/Halvane.exe"
+  exit 0
 fi
 
 echo "== run: no display; starting Halvane on a virtual 1920x1080 screen"
-export HALVANE_XVFB_DISPLAY=${HALVANE_XVFB_DISPLAY:-78}
 scripts/wine-run.sh "$BIN/Halvane.exe" &
 app=$!
-sleep "${HALVANE_RUN_SECONDS:-15}"
+sleep "${HALVANE_RUN_SECONDS:-20}"
 shot=$OUT/halvane-$(date +%Y%m%d-%H%M%S).png
-DISPLAY=:$HALVANE_XVFB_DISPLAY import -window root "$shot"
+import -display "$DISPLAY" -window root "$shot"
 echo "== run: screenshot saved to $shot"
 # Closing through the system menu ends the client as an operator would.
 scripts/wine-run.sh "$BIN/winctl.exe" close Pexora 5000 || true
-for _ in $(seq 1 50); do kill -0 $app 2>/dev/null || break; sleep 0.2; done
-kill $app 2>/dev/null || true
-wait $app 2>/dev/null || true
-echo "== run: the client has ended; its data folder is under the Wine user's Documents folder"
+for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+echo "== run: the client has ended; its log is in $HALVANE_DOCUMENTS/Pexora"
