@@ -1,0 +1,162 @@
+#include "preview/AVDecoder.h"
+#include "preview/ColorConvert.h"
+#include "tests/preview/PreviewTestUtil.h"
+#include "tools/siminstall/TransmitterEncoder.h"
+#include "tools/siminstall/TransmitterPicture.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Four flat quadrants: the JPEG fixtures of these tests, made by the FFmpeg encoder.
+const YuvColor kQuadrants[4] = { RgbToYuv(230, 40, 40), RgbToYuv(40, 200, 60), RgbToYuv(50, 60, 220),
+                                 RgbToYuv(240, 240, 240) };
+
+std::vector<uint8_t> MakeQuadrantJpeg(int w, int h, int widthDivisor, int heightDivisor) {
+    YuvPicture p;
+    AllocatePictureLayout(&p, w, h, widthDivisor, heightDivisor);
+    FillRect(&p, 0, 0, w / 2, h / 2, kQuadrants[0]);
+    FillRect(&p, w / 2, 0, w - w / 2, h / 2, kQuadrants[1]);
+    FillRect(&p, 0, h / 2, w / 2, h - h / 2, kQuadrants[2]);
+    FillRect(&p, w / 2, h / 2, w - w / 2, h - h / 2, kQuadrants[3]);
+    CJpegEncoder encoder;
+    std::string error;
+    EXPECT_TRUE(encoder.OpenLayout(w, h, widthDivisor, heightDivisor, &error)) << error;
+    std::vector<uint8_t> jpeg;
+    EXPECT_TRUE(encoder.Encode(p, 3, &jpeg));
+    return jpeg;
+}
+
+struct DecoderFixture : ::testing::Test {
+    void SetUp() override {
+        LoadDecoderLibraries();
+        if (!GetDecoderLibraries().hAvcodec || !GetDecoderLibraries().hAvutil)
+            GTEST_FAIL() << "avcodec-59.dll and avutil-57.dll are expected beside the test";
+        BindDecoder(&decoder);
+        ASSERT_EQ(ResetAVDecoder(&decoder), 1);
+    }
+    void TearDown() override { ReleaseDecoder(&decoder); }
+
+    // The picture's colour at (x, y) as the renderer will read it: chroma row y / 2.
+    static YuvColor At(const DecodedPicture& p, int x, int y) {
+        return YuvColor{ p.y[y * p.yStride + x], p.u[(y / 2) * p.uvStride + x / 2], p.v[(y / 2) * p.uvStride + x / 2] };
+    }
+    static void ExpectQuadrants(const DecodedPicture& p) {
+        const int pts[4][2] = { { p.width / 4, p.height / 4 }, { 3 * p.width / 4, p.height / 4 },
+                                { p.width / 4, 3 * p.height / 4 }, { 3 * p.width / 4, p.height - 2 } };
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            YuvColor c = At(p, pts[q][0], pts[q][1]);
+            EXPECT_NEAR(c.y, kQuadrants[q].y, 4);
+            EXPECT_NEAR(c.u, kQuadrants[q].u, 4);
+            EXPECT_NEAR(c.v, kQuadrants[q].v, 4);
+        }
+    }
+    AVDecoder decoder;
+};
+
+// Transmitters send both 4:2:0 and 4:2:2; both must come out in the layout the renderer
+// reads, with the right colours in every quadrant, and no chroma read may leave its plane.
+TEST_F(DecoderFixture, DecodeFrame_ChromaLayouts) {
+    const struct {
+        const char* name;
+        int w, h, heightDivisor;
+    } cases[] = { { "420_352x288", 352, 288, 2 }, { "422_640x360", 640, 360, 1 }, { "422_odd_1280x721", 1280, 721, 1 },
+                  { "420_odd_355x289", 355, 289, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> jpeg = MakeQuadrantJpeg(c.w, c.h, 2, c.heightDivisor);
+        DecodedPicture p;
+        ASSERT_EQ(DecodeFrame(&decoder, jpeg.data(), static_cast<int>(jpeg.size()), &p), 1);
+        EXPECT_EQ(p.width, c.w);
+        EXPECT_EQ(p.height, c.h);
+        ExpectQuadrants(p);
+        // The last chroma row the renderer reads lies inside the plane.
+        const int chromaRows = (c.h + c.heightDivisor - 1) / c.heightDivisor;
+        EXPECT_LE(((c.h - 1) / 2) * p.uvStride, (chromaRows - 1) * (p.uvStride / (c.heightDivisor == 1 ? 2 : 1)));
+
+        // Through the converter too: the lower right is near white, the upper left red.
+        const int pitch = c.w * 4;
+        std::vector<uint8_t> rgb(static_cast<size_t>(pitch) * c.h);
+        ConvertYV12ToRGB32(c.w, c.h, p.y, p.u, p.v, p.yStride, p.uvStride, rgb.data(), pitch);
+        const uint8_t* ul = &rgb[(c.h / 4) * pitch + (c.w / 4) * 4];
+        EXPECT_GT(ul[2], 200);
+        EXPECT_LT(ul[1], 60);
+        const uint8_t* lr = &rgb[(c.h - 2) * pitch + (c.w & ~7) / 2 * 4 + 16];
+        EXPECT_GT(lr[0], 240);
+        EXPECT_GT(lr[1], 240);
+    }
+}
+
+// A picture the renderer cannot draw right (4:4:4) is not handed out; the one before stays.
+TEST_F(DecoderFixture, DecodeFrame_UndrawableLayoutKeepsLastPicture) {
+    std::vector<uint8_t> good = MakeQuadrantJpeg(352, 288, 2, 2);
+    std::vector<uint8_t> full = MakeQuadrantJpeg(352, 288, 1, 1);
+    DecodedPicture first;
+    ASSERT_EQ(DecodeFrame(&decoder, good.data(), static_cast<int>(good.size()), &first), 1);
+    DecodedPicture out;
+    EXPECT_EQ(DecodeFrame(&decoder, full.data(), static_cast<int>(full.size()), &out), 0);
+    DecodedPicture last = GetLastPicture(&decoder);
+    EXPECT_EQ(last.y, first.y);
+    EXPECT_EQ(last.uvStride, first.uvStride);
+    ExpectQuadrants(last);
+}
+
+// The play thread redraws the last picture while frames fail: its planes must survive
+// failed decodes unchanged, and the next good frame must decode normally.
+TEST_F(DecoderFixture, DecodeFrame_TruncatedThenGood) {
+    std::vector<uint8_t> good = MakeQuadrantJpeg(352, 288, 2, 2);
+    DecodedPicture first;
+    ASSERT_EQ(DecodeFrame(&decoder, good.data(), static_cast<int>(good.size()), &first), 1);
+    const std::vector<uint8_t> lumaBefore(first.y, first.y + first.yStride * first.height);
+
+    const struct {
+        const char* name;
+        size_t length;
+        bool mayDecode;   // cut inside the scan: the library may still give a partial picture
+    } cuts[] = { { "inside_headers", 100, false }, { "two_bytes", 2, false }, { "inside_scan", good.size() / 2, true } };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        DecodedPicture out;
+        int r = DecodeFrame(&decoder, good.data(), static_cast<int>(cut.length), &out);
+        if (!cut.mayDecode) {
+            EXPECT_EQ(r, 0);
+            DecodedPicture last = GetLastPicture(&decoder);
+            ASSERT_EQ(last.y, first.y);
+            EXPECT_EQ(0, memcmp(last.y, lumaBefore.data(), lumaBefore.size()));
+        }
+        DecodedPicture next;
+        ASSERT_EQ(DecodeFrame(&decoder, good.data(), static_cast<int>(good.size()), &next), 1);
+        ExpectQuadrants(next);
+        first = next;
+    }
+    DecodedPicture out;
+    const uint8_t junk[64] = { 0xFF, 0xD8, 0x12, 0x34 };
+    EXPECT_EQ(DecodeFrame(&decoder, junk, sizeof(junk), &out), 0);
+    EXPECT_EQ(DecodeFrame(&decoder, nullptr, 10, &out), 0);
+}
+
+TEST_F(DecoderFixture, Reset_SecondOpenIsRefused) {
+    AVCodecContext* open = decoder.m_pContext;
+    EXPECT_EQ(ResetAVDecoder(&decoder), 0);
+    EXPECT_EQ(decoder.m_pContext, open);
+}
+
+// Without the libraries nothing opens and nothing fails: the preview just stays blank.
+TEST(DecoderBinding, MissingLibraries_LeaveDecoderClosed) {
+    previewtest::LogCapture log;
+    AVDecoder decoder;
+    BindDecoder(&decoder, DecoderLibraries());
+    EXPECT_EQ(decoder.m_pCodec, nullptr);
+    EXPECT_EQ(decoder.m_pPicture, nullptr);
+    EXPECT_EQ(ResetAVDecoder(&decoder), 0);
+    DecodedPicture out;
+    const uint8_t frame[4] = { 0xFF, 0xD8, 0xFF, 0xD9 };
+    EXPECT_EQ(DecodeFrame(&decoder, frame, 4, &out), 0);
+    EXPECT_EQ(GetLastPicture(&decoder).y, nullptr);
+    ReleaseDecoder(&decoder);
+    EXPECT_EQ(log.Count("register all avcodec"), 1);
+}
+
+}  // namespace
