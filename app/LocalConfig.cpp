@@ -155,11 +155,12 @@ bool CLocalConfig::Load(const std::wstring& dataDir) {
 
     // Wide paths throughout: the data folder may hold characters outside the ANSI code page.
     FILE* f = _wfopen(m_strPath.c_str(), L"rb");
+    bool opened = f != nullptr;
     bool parsed = m_doc.LoadFile(f, TIXML_DEFAULT_ENCODING);
     if (f) fclose(f);
     m_doc.SetValue(WStringToUtf8(m_strPath));
     if (!parsed) {
-        if (f && m_doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
+        if (opened && m_doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
             // The defaults are what a reset asks for, so a marker beside an empty file is
             // spent as well instead of resetting the next start's settings.
             ::DeleteFileW(marker.c_str());
