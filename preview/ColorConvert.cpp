@@ -13,13 +13,10 @@ const int kBu = 16591;
 inline int FloorShift13(int product) { return product >> 13; }   // arithmetic on this compiler
 inline uint8_t Clamp255(int x) { return static_cast<uint8_t>(x < 0 ? 0 : (x > 255 ? 255 : x)); }
 
-// floor(a * c / 8192) for eight signed 16-bit lanes whose full product needs 32 bits: the
-// high half times 8 plus the top three bits of the (unsigned) low half.
-inline __m128i MulFloorShift13(__m128i a, __m128i c) {
-    __m128i hi = _mm_mulhi_epi16(a, c);
-    __m128i lo = _mm_mullo_epi16(a, c);
-    return _mm_or_si128(_mm_slli_epi16(hi, 3), _mm_srli_epi16(lo, 13));
-}
+// floor(a * c / 8192) for eight signed 16-bit lanes: with a taken times 8 beforehand (it
+// still fits: |a| <= 239), the high half of the 32-bit product is exactly that floor, so
+// one multiply does it.
+inline __m128i MulFloorShift13(__m128i a8, __m128i c) { return _mm_mulhi_epi16(a8, c); }
 }  // namespace
 
 void ConvertYV12ToRGB32Scalar(int width, int height, const uint8_t* yp, const uint8_t* up, const uint8_t* vp,
@@ -76,6 +73,9 @@ void ConvertYV12ToRGB32(int width, int height, const uint8_t* yp, const uint8_t*
             __m128i y16 = _mm_subs_epu16(_mm_unpacklo_epi8(y8, zero), c16);   // Y - 16, at least 0
             __m128i u16 = _mm_sub_epi16(_mm_unpacklo_epi8(u8, zero), c128);
             __m128i v16 = _mm_sub_epi16(_mm_unpacklo_epi8(v8, zero), c128);
+            y16 = _mm_slli_epi16(y16, 3);
+            u16 = _mm_slli_epi16(u16, 3);
+            v16 = _mm_slli_epi16(v16, 3);
 
             __m128i l = MulFloorShift13(y16, luma);
             __m128i rr = _mm_add_epi16(l, MulFloorShift13(v16, rv));

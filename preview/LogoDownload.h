@@ -5,11 +5,8 @@
 // running for an earlier connection never shares its socket; nobody waits for it. The
 // outcome always arrives as WM_LOGO_READY (wParam 1 when "logo.png" was stored, else 0).
 #include "preview/HttpSocket.h"
+#include "DataOP/Messages.h"
 #include <string>
-
-#ifndef WM_LOGO_READY
-#define WM_LOGO_READY (WM_USER + 120)
-#endif
 
 struct LogoDownloadTask {
     std::string m_strUrl;
