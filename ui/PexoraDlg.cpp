@@ -447,6 +447,11 @@ std::wstring CPexoraDlg::GetStatusText() {
     return m_strStatus;
 }
 
+void CPexoraDlg::SetStatusText(const std::wstring& text) {
+    CScopedLock lock(m_csStatus);
+    m_strStatus = text;
+}
+
 int CPexoraDlg::GetConnectStatus() {
     std::wstring status = GetStatusText();
     if (status == Lang(L"NOTIFY_CONN_CENTER_DEV")) return 0;
@@ -459,11 +464,7 @@ void CPexoraDlg::SetConnectStatus(int state) {
                        : state == 0  ? L"NOTIFY_CONN_CENTER_DEV"
                        : state == 1  ? L"NOTIFY_CONN_CENTER_DEV_SUCC"
                                      : nullptr;
-    if (key) {
-        std::wstring text = Lang(key);
-        CScopedLock lock(m_csStatus);
-        m_strStatus = text;
-    }
+    if (key) SetStatusText(Lang(key));
     HWND h = m_hStatusWnd.load();
     if (!h) return;
     if (::GetWindowThreadProcessId(h, nullptr) == ::GetCurrentThreadId()) {
@@ -505,10 +506,7 @@ void CPexoraDlg::StartConnection() {
     }
 
     m_bConnecting = 1;
-    {
-        CScopedLock lock(m_csStatus);
-        m_strStatus = Lang(L"NOTIFY_CONN_CENTER_DEV");
-    }
+    SetStatusText(Lang(L"NOTIFY_CONN_CENTER_DEV"));
     m_bStatusDirty = 1;
     RedrawStatusStrip();
 
@@ -542,10 +540,7 @@ unsigned __stdcall ConnectThreadProc(void* param) {
 LRESULT CPexoraDlg::OnConnectResult(WPARAM wParam, LPARAM) {
     m_bConnecting = 0;
     if (wParam == 1) {
-        {
-            CScopedLock lock(m_csStatus);
-            m_strStatus = Lang(L"NOTIFY_CONN_CENTER_DEV_SUCC");
-        }
+        SetStatusText(Lang(L"NOTIFY_CONN_CENTER_DEV_SUCC"));
         m_bStatusDirty = 1;
         m_btnSetting.m_nUserFlag = 1;
         RedrawWindow();
@@ -557,10 +552,7 @@ LRESULT CPexoraDlg::OnConnectResult(WPARAM wParam, LPARAM) {
         return 0;
     }
 
-    {
-        CScopedLock lock(m_csStatus);
-        m_strStatus = Lang(L"NOTIFY_CONN_CENTER_DEV_FAIL");
-    }
+    SetStatusText(Lang(L"NOTIFY_CONN_CENTER_DEV_FAIL"));
     m_bStatusDirty = 1;
     RedrawWindow();
     m_dlgWarning.SetButtonTexts(Lang(L"UI_RECONNECT"), Lang(L"UI_MODIFY_SETTING"));

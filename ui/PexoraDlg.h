@@ -38,8 +38,11 @@ public:
     void SetConnectStatus(int state) override;
     // 0 while the status line shows the connecting text, -1 the failure text, else 1.
     int GetConnectStatus();
-    // The status text, copied under its lock.
+    // The status text, copied under its lock. Every reader goes through here, since the
+    // text client's receive thread may replace the text at any time.
     std::wstring GetStatusText();
+    // Replaces the status text under its lock (a group's name, for instance); no repaint.
+    void SetStatusText(const std::wstring& text);
     // Empties the display panel and both source lists, frees the source records and hides
     // the four paging buttons.
     virtual void StopPreviews();
@@ -95,7 +98,6 @@ public:
     CPngButton m_btnPreset1;
     CPngButton m_btnPreset;
     std::list<SourceRecord*> m_sourceRecords;   // owned
-    std::wstring m_strStatus;                   // guarded by m_csStatus
     int m_bStatusDirty = 0;
     int m_bConnecting = 0;
     int m_bSavePresetPending = 0;
@@ -132,6 +134,8 @@ protected:
 private:
     void StopNodeLink();
 
+    // The status line's text: private, so that no reader can bypass its lock.
+    std::wstring m_strStatus;
     CCriticalSection m_csStatus;
     // The window the link's threads repaint; cleared when the window is destroyed.
     std::atomic<HWND> m_hStatusWnd{ nullptr };

@@ -113,7 +113,7 @@ TEST(MainStatus, GetConnectStatus_Table) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.emptyLanguage) GetLanguageTable().clear();
-        dlg.m_strStatus = c.status;
+        dlg.SetStatusText(c.status);
         EXPECT_EQ(dlg.GetConnectStatus(), c.expected);
         uitest::FillLanguage();
     }
