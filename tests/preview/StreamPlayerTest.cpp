@@ -311,6 +311,25 @@ TEST(StreamPlayer_LifecycleDeathTest, PlayThreadExceptionEndsProcessWithFailureC
         ::testing::ExitedWithCode(CStreamPlayer::kFatalExitCode), "");
 }
 
+// A download thread that cannot even make its socket must not be replaced in a tight loop.
+// The child process never starts Winsock, so every socket() fails there.
+TEST(StreamPlayer_LifecycleDeathTest, SocketFailureRestartsAtMostOncePerSecond) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CStreamPlayer player;
+            player.Start("http://127.0.10.90/stream", nullptr);
+            ::Sleep(2600);
+            long started = player.m_nDownloadThreadsStarted;
+            ULONGLONG before = ::GetTickCount64();
+            player.Stop();
+            bool quickStop = ::GetTickCount64() - before < kStopBoundMs;
+            fprintf(stderr, "download threads started: %ld\n", started);
+            ::ExitProcess(started >= 2 && started <= 4 && quickStop ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "download threads started: ");
+}
+
 // Windows come and go on the user-interface thread (drag copies, wall cells) while the play
 // thread draws into them; the renderer lock must neither deadlock nor let a drawing reach a
 // renderer that is going away.
