@@ -200,8 +200,15 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     // The node goes away and comes back: the program reconnects by itself.
     sim->Stop();
     ::Sleep(1500);
-    sim = std::make_unique<simtest::CSimProcess>();
-    ASSERT_TRUE(sim->Start(scenario, L"--address " + Widen(kNodeAddress) + L" --port 23"));
+    // The old node's port may take a moment to be free again (a node that had to be
+    // terminated), so the new one gets a few tries.
+    bool restarted = false;
+    for (int attempt = 0; attempt < 8 && !restarted; ++attempt) {
+        sim = std::make_unique<simtest::CSimProcess>();
+        restarted = sim->Start(scenario, L"--address " + Widen(kNodeAddress) + L" --port 23");
+        if (!restarted) ::Sleep(1000);
+    }
+    ASSERT_TRUE(restarted);
     EXPECT_TRUE(sim->WaitLine("*open ", 15000)) << "no reconnection";
     EXPECT_EQ(program.Close(), 0u);
 }
