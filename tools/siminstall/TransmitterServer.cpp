@@ -68,21 +68,28 @@ CSimListener::~CSimListener() { StopListening(); }
 
 bool CSimListener::Listen(const std::string& address, int port, std::string* error) {
     m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<u_short>(port));
     a.sin_addr.s_addr = ::inet_addr(address.c_str());
-    if (m_listener == INVALID_SOCKET || a.sin_addr.s_addr == INADDR_NONE ||
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || ::listen(m_listener, 32) != 0) {
-        if (error) *error = "cannot listen on " + address + ":" + std::to_string(port);
+    // A simulator started right after another one finds the port still held for a moment
+    // (a process that is ending, connections in TIME_WAIT): it tries again for two seconds.
+    for (int attempt = 0; attempt < 20 && a.sin_addr.s_addr != INADDR_NONE; ++attempt) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        BOOL reuse = TRUE;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof(reuse));
+        if (m_listener != INVALID_SOCKET && ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+            ::listen(m_listener, 32) == 0) {
+            m_stop = false;
+            m_acceptor = std::thread([this] { AcceptLoop(); });
+            return true;
+        }
         if (m_listener != INVALID_SOCKET) ::closesocket(m_listener);
         m_listener = INVALID_SOCKET;
-        return false;
+        ::Sleep(100);
     }
-    m_stop = false;
-    m_acceptor = std::thread([this] { AcceptLoop(); });
-    return true;
+    if (error) *error = "cannot listen on " + address + ":" + std::to_string(port);
+    return false;
 }
 
 void CSimListener::AcceptLoop() {

@@ -1,6 +1,7 @@
 #include "tools/siminstall/Transmitters.h"
 #include "tools/siminstall/TransmitterPng.h"
 #include "tools/siminstall/TransmitterServer.h"
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -133,14 +134,22 @@ bool StartTransmitters(const Json::Value& scenario, std::string* error) {
         if (error) *error = why;
         return false;
     }
-    for (const TransmitterConfig& c : streams) {
-        auto t = std::make_unique<CSimTransmitter>();
-        if (!t->Start(c, &why)) {
-            StopTransmitters();
-            if (error) *error = c.name + ": " + why;
-            return false;
-        }
-        g_transmitters.push_back(std::move(t));
+    // Each transmitter encodes its frames as it starts; they start side by side. One that
+    // cannot start (its address taken by another simulator, no encoder) is reported and left
+    // out: the node and the other transmitters still serve.
+    std::vector<std::unique_ptr<CSimTransmitter>> started(streams.size());
+    std::vector<std::string> failures(streams.size());
+    std::vector<std::thread> starters;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        starters.emplace_back([&, i] {
+            auto t = std::make_unique<CSimTransmitter>();
+            if (t->Start(streams[i], &failures[i])) started[i] = std::move(t);
+        });
+    }
+    for (std::thread& t : starters) t.join();
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (started[i]) g_transmitters.push_back(std::move(started[i]));
+        else fprintf(stderr, "SimInstall: transmitter %s left out: %s\n", streams[i].name.c_str(), failures[i].c_str());
     }
     const Json::Value& logo = scenario["logo"];
     if (!logo.isNull() && !logo.isObject()) {
@@ -162,9 +171,8 @@ bool StartTransmitters(const Json::Value& scenario, std::string* error) {
         if (logo.get("truncated", false).asBool()) png.resize(png.size() / 2);
         g_logo = std::make_unique<CSimLogoServer>();
         if (!g_logo->Start(address, logo.get("port", 80).asInt(), png, &why)) {
-            StopTransmitters();
-            if (error) *error = "logo: " + why;
-            return false;
+            fprintf(stderr, "SimInstall: logo server left out: %s\n", why.c_str());
+            g_logo.reset();
         }
     }
     return true;
