@@ -3,9 +3,13 @@
 // the request text and the response header of the current connection. One thread uses an
 // object at a time; it takes no lock.
 //
-// The class is exported from Halvane.exe by name (preview/HttpSocketExports.def), so the
-// layout and the signatures below are part of the program's interface: keep them as they
-// are. Copies share the socket, and the destructor never closes it; the owner calls
+// The class is exported from Halvane.exe by name and ordinal (preview/HttpSocketExports.def),
+// so the layout and the signatures below are part of the program's interface: keep them
+// as they are. The program is built with g++, so the exported names are the Itanium C++
+// ABI ones (Connect is _ZN11CHttpSocket7ConnectEPci), not another compiler's decorations;
+// the .def file maps every member to its name and ordinal.
+//
+// Copies share the socket, and the destructor never closes it; the owner calls
 // CloseSocket.
 #include <winsock2.h>
 #include <windows.h>

@@ -145,6 +145,7 @@ int CStreamPlayer::Start(const char* url, HWND hwnd) {
         m_bBuffersAllocated = false;
     }
     m_strUrl = url ? url : "";
+    m_bStarted = true;
     m_nPictureWidth = 352;
     m_nPictureHeight = 288;
     m_lastPicture = DecodedPicture();
@@ -175,7 +176,8 @@ int CStreamPlayer::Start(const char* url, HWND hwnd) {
 }
 
 int CStreamPlayer::Stop() {
-    if (m_strUrl.empty()) return -1;
+    // Judged by Start having run, not by the address: an empty one still starts threads.
+    if (!m_bStarted) return -1;
     ReleaseRenderers();
     m_bStop = 1;
     ::SetEvent(m_hStopEvent);

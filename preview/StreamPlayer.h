@@ -97,6 +97,8 @@ private:
     int m_nPictureWidth = 352;
     int m_nPictureHeight = 288;
     std::atomic<int> m_bStop{ 0 };
+    // Signalled as each thread ends, for whoever watches; Stop itself waits on the thread
+    // handles, so a signal left from an earlier run can never end a later Stop early.
     HANDLE m_hPlayEnded = nullptr;       // auto-reset: the play thread ended
     HANDLE m_hDownloadEnded = nullptr;   // auto-reset: a download thread ended because of Stop
     CHttpSocket m_httpSocket;
@@ -110,5 +112,6 @@ private:
     HANDLE m_hPlayThread = nullptr;
     HANDLE m_hDownloadThread = nullptr;
     bool m_bBuffersAllocated = false;
+    bool m_bStarted = false;
     DecodedPicture m_lastPicture;        // play thread only
 };
