@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+using apptest::DataDir;
 using apptest::Exists;
+using apptest::ExeDir;
 using apptest::ReadBytes;
 using apptest::WriteBytes;
 
@@ -13,19 +15,6 @@ using apptest::WriteBytes;
 // configuration handling leaves there: the default document on a fresh start, a reset by
 // the "Clear" marker, and the fatal message with a failure exit for a broken file.
 namespace {
-
-std::wstring ExeDir() {
-    wchar_t buf[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring p(buf);
-    return p.substr(0, p.rfind(L'\\') + 1);
-}
-
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = { 0 };
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
 
 std::vector<std::wstring> LogFiles() {
     std::vector<std::wstring> out;

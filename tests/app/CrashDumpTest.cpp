@@ -11,23 +11,12 @@
 #include <string>
 #include <vector>
 
+using apptest::DataDir;
 using apptest::Exists;
+using apptest::ExeDir;
 using apptest::ReadBytes;
 
 namespace {
-
-std::wstring ExeDir() {
-    wchar_t buf[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring p(buf);
-    return p.substr(0, p.rfind(L'\\') + 1);
-}
-
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = { 0 };
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
 
 struct ChildResult {
     bool ended;

@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
+#include "tests/app/TempFolder.h"
 #include <string>
 #include <vector>
 
 // Runs the real program in this test's own Documents folder and ends it as an operator
 // would, through the system menu, then reads what start-up and shutdown left behind.
+using apptest::DataDir;
+using apptest::ExeDir;
+
 namespace {
-
-std::wstring ExeDir() {
-    wchar_t buf[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring p(buf);
-    return p.substr(0, p.rfind(L'\\') + 1);
-}
-
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = {0};
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
 
 std::vector<std::wstring> LogFiles(const std::wstring& dir) {
     std::vector<std::wstring> out;
@@ -28,17 +19,6 @@ std::vector<std::wstring> LogFiles(const std::wstring& dir) {
     if (h == INVALID_HANDLE_VALUE) return out;
     do out.push_back(fd.cFileName); while (::FindNextFileW(h, &fd));
     ::FindClose(h);
-    return out;
-}
-
-std::string ReadFile(const std::wstring& path) {
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string();
-    std::string out;
-    char buf[4096];
-    DWORD got;
-    while (::ReadFile(h, buf, sizeof(buf), &got, nullptr) && got) out.append(buf, got);
-    ::CloseHandle(h);
     return out;
 }
 
@@ -100,7 +80,7 @@ TEST(Startup_RunAndClose, LogsStartAndExitInDataFolder) {
     // The name is the start's fourteen digits and ".log".
     EXPECT_EQ(logs[0].size(), 18u);
     EXPECT_EQ(logs[0].find_first_not_of(L"0123456789"), 14u);
-    std::string log = ReadFile(dir + logs[0]);
+    std::string log = apptest::ReadBytes(dir + logs[0]);
     size_t started = log.find("Pexora App start ...\r\n");
     size_t uninit = log.find("Uninit socket\r\n");
     size_t exited = log.find("Pexora App exit ...\r\n");

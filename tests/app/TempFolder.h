@@ -2,9 +2,25 @@
 // Small file helpers of the app tests: a fresh folder under the temporary folder, removed
 // again at the end, and whole-file reads and writes by wide path.
 #include <windows.h>
+#include <shlobj.h>
 #include <string>
 
 namespace apptest {
+
+// The folder of the running test, where the programs it starts lie too.
+inline std::wstring ExeDir() {
+    wchar_t buf[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    std::wstring p(buf);
+    return p.substr(0, p.rfind(L'\\') + 1);
+}
+
+// The client's data folder in this test's Documents folder, with its final backslash.
+inline std::wstring DataDir() {
+    wchar_t docs[MAX_PATH] = { 0 };
+    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
+    return std::wstring(docs) + L"\\Pexora\\";
+}
 
 inline void RemoveTree(const std::wstring& dir) {
     WIN32_FIND_DATAW fd;

@@ -6,18 +6,12 @@
 #include <vector>
 
 using apptest::Exists;
+using apptest::ExeDir;
 using apptest::WriteBytes;
 
 // Runs the real Tidyrun.exe in this test's own Documents folder and answers its dialog as a
 // user would: the check box, then OK, Cancel, Escape or Enter.
 namespace {
-
-std::wstring ExeDir() {
-    wchar_t buf[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
-    std::wstring p(buf);
-    return p.substr(0, p.rfind(L'\\') + 1);
-}
 
 std::wstring DataDir() {
     wchar_t docs[MAX_PATH] = { 0 };
