@@ -2,6 +2,12 @@
 # Runs one test program under Wine on an X display of its own, made for this run and ended
 # with it. The preview tests read back what the screen shows, so another test's window
 # must never cover theirs, and their top-most windows must never cover anyone else's.
+#
+# Wine starts its desktop process on the display of the first program that needs it, and
+# every program of the same prefix then shares that desktop; a display that goes away with
+# this run must therefore not carry the desktop of the shared prefix. The program runs in
+# a prefix of its own (the wrapper's isolated mode), with its own server and desktop, which
+# end by themselves once the program has ended.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 xvfb_pid=
@@ -18,6 +24,8 @@ for n in $(seq 140 199); do
   kill "$pid" 2>/dev/null
 done
 if [ -z "$xvfb_pid" ]; then echo "own-display.sh: no free X display" >&2; exit 1; fi
+
+export HALVANE_ISOLATED_HOME=1
 "$ROOT/scripts/wine-run.sh" "$@"
 rc=$?
 kill "$xvfb_pid" 2>/dev/null
