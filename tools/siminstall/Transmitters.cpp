@@ -6,13 +6,6 @@
 #include <memory>
 #include <vector>
 
-// The simulator's build names this one file for the transmitters, so the pieces they are
-// made of are compiled as part of it.
-#include "tools/siminstall/TransmitterEncoder.cpp"
-#include "tools/siminstall/TransmitterPicture.cpp"
-#include "tools/siminstall/TransmitterPng.cpp"
-#include "tools/siminstall/TransmitterServer.cpp"
-
 namespace {
 std::vector<std::unique_ptr<CSimTransmitter>> g_transmitters;
 std::unique_ptr<CSimLogoServer> g_logo;
