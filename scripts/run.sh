@@ -38,6 +38,7 @@ HALVANE_DOCUMENTS= scripts/wine-run.sh "$BIN/SimInstall.exe" "$BIN/sample-scenar
   --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null &
 sim=$!
 cleanup() {
+  pkill -P "$sim" 2>/dev/null || true
   kill "$sim" 2>/dev/null || true
   wait "$sim" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -61,6 +62,7 @@ echo "== run: screenshot saved to $shot"
 # Closing through the system menu ends the client as an operator would.
 scripts/wine-run.sh "$BIN/winctl.exe" close Pexora 5000 || true
 for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
+pkill -P "$app" 2>/dev/null || true
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 echo "== run: the client has ended; its log is in $HALVANE_DOCUMENTS/Pexora"

@@ -77,4 +77,4 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; the
   exit $rc
 fi
 
-wine "$@"
+exec wine "$@"
