@@ -5,6 +5,7 @@
 #include "DataOP/BXNetClient.h"
 #include "DataOP/Messages.h"
 #include "app/PexoraApp.h"
+#include "framework/ScopedHandle.h"
 #include "framework/Inet.h"
 #include "framework/WinApp.h"
 
@@ -78,10 +79,9 @@ int StartDbDownload(DbDownloadState& tile, char* text) {
     if (text && ParseFtpUrl(text, &tile.parts)) {
         DbDownloadJob* job = new DbDownloadJob{ tile.parts, theApp.m_strDataDir };
         ++g_running;
-        HANDLE h = ::CreateThread(nullptr, 0, &FtpDownloadThread, job, 0, nullptr);
-        if (h) {
-            ::CloseHandle(h);   // nobody waits for a fetch
-        } else {
+        // A running fetch is never waited for, so its handle is closed at once.
+        CScopedHandle thread(::CreateThread(nullptr, 0, &FtpDownloadThread, job, 0, nullptr));
+        if (!thread) {
             --g_running;
             delete job;
         }

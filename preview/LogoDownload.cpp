@@ -114,7 +114,7 @@ bool StartLogoDownload(const char* nodeAddress, const std::wstring& dataDir, HWN
         return false;
     }
     // The thread runs to its end on its own; its result comes as a message.
-    ::CloseHandle(reinterpret_cast<HANDLE>(thread));
+    CScopedHandle unwaited(reinterpret_cast<HANDLE>(thread));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "preview/Render.h"
 #include "app/LogFile.h"
+#include "framework/Gdi.h"
 #include "model/PXSceneInfo.h"
 #include "preview/ColorConvert.h"
 
@@ -168,9 +169,9 @@ void CRender::DrawGrid(HDC hdc) {
         m_nCellHeight = (parentRect.bottom - parentRect.top) / rows;
     }
     LOGBRUSH brush = { BS_SOLID, RGB(30, 30, 30), 0 };
-    HPEN pen = ::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr);
-    if (!pen) return;
-    HGDIOBJ old = ::SelectObject(hdc, pen);
+    CPen pen(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr));
+    if (pen.IsNull()) return;
+    CScopedSelect select(hdc, pen);
     for (int i = 1; i < cols; ++i) {
         int x = i * m_nCellWidth - origin.x;
         ::MoveToEx(hdc, x, -origin.y, nullptr);
@@ -181,6 +182,4 @@ void CRender::DrawGrid(HDC hdc) {
         ::MoveToEx(hdc, -origin.x, yLine, nullptr);
         ::LineTo(hdc, parentRect.right - origin.x, yLine);
     }
-    ::SelectObject(hdc, old);
-    ::DeleteObject(pen);
 }
