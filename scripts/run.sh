@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 bash scripts/setup.sh
 cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" -DHALVANE_DEPS="${HALVANE_DEPS:-/var/cache/halvane-deps}" >/dev/null
 cmake --build build/win -j "$(nproc)"
 BIN=$ROOT/build/win/bin
 OUT=$ROOT/build/run

@@ -9,7 +9,7 @@ JOBS=$(nproc)
 
 echo "== test: configuring and building the Windows programs"
 cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/Toolchain-mingw64.cmake" -DHALVANE_DEPS="${HALVANE_DEPS:-/var/cache/halvane-deps}" >/dev/null
 cmake --build build/win -j "$JOBS"
 
 # A virtual screen of our own unless the caller has one, ended with the run.
