@@ -229,22 +229,7 @@ void CSimNode::Serve(Connection* c) {
     if (!flags.silent) SendNow(c, greeting, flags.split);
     bool closeNow = flags.closeAfterGreeting;
     std::string inbox;
-    std::unique_ptr<char[]> buf(new char[65536]);
-    while (!closeNow && !m_stopping && !c->closing) {
-        flags = Flags();
-        FlushHeld(c, false);
-        if (flags.stopReading) {
-            ::Sleep(20);
-            continue;
-        }
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(c->sock, &set);
-        timeval tv = {0, 20 * 1000};
-        if (::select(0, &set, nullptr, nullptr, &tv) <= 0) continue;
-        int n = ::recv(c->sock, buf.get(), 65536, 0);
-        if (n <= 0) break;
-        inbox.append(buf.get(), static_cast<size_t>(n));
+    auto handleLines = [&] {
         size_t end;
         while ((end = inbox.find('\n')) != std::string::npos) {
             const std::string line = inbox.substr(0, end + 1);
@@ -256,6 +241,27 @@ void CSimNode::Serve(Connection* c) {
             const std::string reply = Answer(command);
             if (!reply.empty()) Deliver(c, reply);
         }
+    };
+    std::unique_ptr<char[]> buf(new char[65536]);
+    while (!closeNow && !m_stopping && !c->closing) {
+        flags = Flags();
+        FlushHeld(c, false);
+        if (flags.stopReading) {
+            ::Sleep(20);
+            continue;
+        }
+        handleLines();
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(c->sock, &set);
+        timeval tv = {0, 20 * 1000};
+        if (::select(0, &set, nullptr, nullptr, &tv) <= 0) continue;
+        int n = ::recv(c->sock, buf.get(), 65536, 0);
+        if (n <= 0) break;
+        inbox.append(buf.get(), static_cast<size_t>(n));
+        // Bytes taken just as reading was being stopped wait, unread, until it resumes.
+        if (Flags().stopReading) continue;
+        handleLines();
     }
     FlushHeld(c, true);
     {
