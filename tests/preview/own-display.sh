@@ -10,20 +10,24 @@
 # end by themselves once the program has ended.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-xvfb_pid=
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-  pid=$!
-  for _ in $(seq 1 100); do
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then xvfb_pid=$pid; break; fi
-    kill -0 "$pid" 2>/dev/null || break   # lost the race for this number: try the next
-    sleep 0.05
-  done
-  if [ -n "$xvfb_pid" ]; then export DISPLAY=":$n"; break; fi
-  kill "$pid" 2>/dev/null
+# Xvfb picks a free display number itself and reports it, so two runs started at the same
+# moment can never end up on one server.
+numfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 </dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$numfile" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
 done
-if [ -z "$xvfb_pid" ]; then echo "own-display.sh: no free X display" >&2; exit 1; fi
+n=$(head -n1 "$numfile" | tr -dc '0-9')
+rm -f "$numfile"
+if [ -z "$n" ]; then
+  kill "$xvfb_pid" 2>/dev/null
+  echo "own-display.sh: no X display could be started" >&2
+  exit 1
+fi
+export DISPLAY=":$n"
 
 export HALVANE_ISOLATED_HOME=1
 "$ROOT/scripts/wine-run.sh" "$@"
