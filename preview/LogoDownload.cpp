@@ -5,6 +5,7 @@
 #include "preview/HttpUrl.h"
 #include <process.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,7 @@ const char kLogoUrlFormat[] = "http://%s/customization/logoforwindows.png";
 namespace {
 const int kBodySize = 102400;
 const unsigned char kPngEndMark[4] = { 0xAE, 0x42, 0x60, 0x82 };   // CRC of the IEND chunk
+const char kHeaderEnd[] = "\r\n\r\n";
 
 // Writes the body beside the logo first and then puts it in the logo's place, so that a
 // full disk or a crash midway leaves the earlier logo as it was.
@@ -76,8 +78,21 @@ int RunLogoDownload(LogoDownloadTask* task) {
                 }
                 ::Sleep(5);
             } while (total + 1024 < kBodySize);
-            if (total >= 4 && memcmp(body + total - 4, kPngEndMark, 4) == 0)
-                result = StoreLogo(task->m_strDataDir, body, total) ? 1 : 0;
+            // A node slower than the header's time-out sends its header into the body
+            // read: it is no part of the picture, so it is left out of the file.
+            const char* picture = body;
+            int size = total;
+            int headerLength = 0;
+            http.GetResponseHeader(headerLength);
+            if (headerLength == 0 && size >= 5 && memcmp(picture, "HTTP/", 5) == 0) {
+                const char* end = std::search(picture, picture + size, kHeaderEnd, kHeaderEnd + 4);
+                if (end != picture + size) {
+                    size -= static_cast<int>(end + 4 - picture);
+                    picture = end + 4;
+                }
+            }
+            if (size >= 4 && memcmp(picture + size - 4, kPngEndMark, 4) == 0)
+                result = StoreLogo(task->m_strDataDir, picture, size) ? 1 : 0;
             delete[] body;
         }
     }

@@ -98,6 +98,7 @@ TEST_F(LogoFixture, Outcomes_Table) {
         bool closeAfter;
         WPARAM expected;
         std::string stored;   // content of logo.png afterwards
+        DWORD answerAfterMs = 0;   // the node's delay before it answers
     } cases[] = {
         { "png_then_close", HttpReply(png), true, 1, png },
         // The server keeps the connection: the next receive times out and reading stops.
@@ -108,6 +109,9 @@ TEST_F(LogoFixture, Outcomes_Table) {
         { "end_mark_only", HttpReply(std::string("not a picture\xAE\x42\x60\x82", 17)), true, 1,
           std::string("not a picture\xAE\x42\x60\x82", 17) },
         { "empty", "", true, 0, "earlier logo" },
+        // Slower than the header's time-out: the header then arrives with the body and
+        // must not end up in the file.
+        { "slow_answer", HttpReply(png), true, 1, png, 900 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +120,7 @@ TEST_F(LogoFixture, Outcomes_Table) {
         ASSERT_TRUE(server.Start("127.0.11.1", 80, [&c](SOCKET s, int) {
             std::string request = ReadRequest(s);
             EXPECT_EQ(request.compare(0, 46, "GET /customization/logoforwindows.png HTTP/1.1"), 0) << request;
+            if (c.answerAfterMs) ::Sleep(c.answerAfterMs);
             SendText(s, c.reply);
             if (!c.closeAfter) ReadRequest(s, 3000);
         }));
