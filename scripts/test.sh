@@ -36,7 +36,10 @@ trap cleanup EXIT
 
 echo "== test: running the Windows tests under Wine"
 status=0
-ctest --test-dir build/win --output-on-failure -j "$JOBS" || status=$?
+# Half the cores: several tests measure Wine's timing of sockets and windows, and a machine
+# loaded to its last core makes them wait longer than any product time-out.
+TEST_JOBS=$(( JOBS / 2 > 4 ? JOBS / 2 : 4 ))
+ctest --test-dir build/win --output-on-failure -j "$TEST_JOBS" || status=$?
 
 echo "== test: building and running the IR code library natively with sanitizers"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
