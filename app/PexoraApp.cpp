@@ -15,6 +15,18 @@ CPexoraApp theApp;
 
 namespace {
 ULONG_PTR g_gdiplusToken = 0;
+
+BOOL ShellDocumentsLookup(wchar_t* path) { return ::SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE); }
+CPexoraApp::DocumentsLookup g_documentsLookup = ShellDocumentsLookup;
+CPexoraApp::FatalExitHook g_fatalExitHook = nullptr;
+}  // namespace
+
+const wchar_t CPexoraApp::kNoDocumentsText[] =
+    L"The Documents folder cannot be found. Pexora keeps its settings and logs there and cannot start without it.";
+
+void CPexoraApp::SetStartupHooks(DocumentsLookup lookup, FatalExitHook exitHook) {
+    g_documentsLookup = lookup ? lookup : ShellDocumentsLookup;
+    g_fatalExitHook = exitHook;
 }
 
 BEGIN_MESSAGE_MAP(CPexoraApp, CWinAppEx)
@@ -30,16 +42,36 @@ std::wstring MakeLogFileName(const std::wstring& dataDir, const SYSTEMTIME& t) {
     return dataDir + name;
 }
 
-void CPexoraApp::InitAppFolders() {
+std::wstring MakeDataDir(BOOL shellResult, const wchar_t* documents) {
+    if (!shellResult || !documents) return std::wstring();
+    std::wstring docs(documents);
+    bool drive = docs.size() >= 3 && iswalpha(docs[0]) && docs[1] == L':' && docs[2] == L'\\';
+    bool unc = docs.size() >= 3 && docs[0] == L'\\' && docs[1] == L'\\' && docs[2] != L'\\';
+    if (!drive && !unc) return std::wstring();
+    while (docs.back() == L'\\') docs.pop_back();
+    return docs + L"\\Pexora\\";
+}
+
+bool CPexoraApp::InitAppFolders() {
     m_strAppDir = GetModuleDir();
     m_strAppDirW = GetModuleDirW();
     m_strSkinDir = m_strAppDir + "Skin\\";
     wchar_t documents[MAX_PATH] = {0};
-    ::SHGetSpecialFolderPathW(nullptr, documents, CSIDL_PERSONAL, FALSE);
-    m_strDataDir = documents;
-    m_strDataDir += L"\\Pexora\\";
+    BOOL found = g_documentsLookup(documents);
+    m_strDataDir = MakeDataDir(found, documents);
+    if (m_strDataDir.empty()) {
+        // No log yet: its file belongs in the data folder. The clean-up utility refuses such
+        // a folder in the same way.
+        AfxMessageBox(kNoDocumentsText, MB_OK | MB_ICONERROR);
+        if (g_fatalExitHook)
+            g_fatalExitHook(kExitNoDocuments);
+        else
+            exit(kExitNoDocuments);
+        return false;
+    }
     // Wide calls, so a Documents path outside the ANSI code page still gets its folder.
     MakeDirPathW(m_strDataDir.c_str());
+    return true;
 }
 
 int InitSocket() {
@@ -71,7 +103,7 @@ BOOL CPexoraApp::InitInstance() {
     AfxEnableControlContainer();
     SetRegistryKey(L"Pexora For Windows");
 
-    InitAppFolders();
+    if (!InitAppFolders()) return FALSE;
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     CLogFile::GetInstance()->SetPathW(MakeLogFileName(m_strDataDir, now).c_str());
