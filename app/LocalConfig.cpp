@@ -230,12 +230,14 @@ void CLocalConfig::ReadAll() {
     const char* pswText = psw ? psw->GetText() : nullptr;
     if (pswText && *pswText) {
         std::wstring password;
-        if (UnprotectSettingsPassword(pswText, &password) == PswForm::Unreadable) {
+        PswForm form = UnprotectSettingsPassword(pswText, &password);
+        if (form == PswForm::Unreadable) {
             // Never the protected text itself: the operator could not type it anyway.
             m_strPsw = DefaultSettingsPassword();
             CLogFile::GetInstance()->Write("Psw cannot be unprotected for this user; the default password applies");
         } else {
             m_strPsw = password;
+            if (form == PswForm::Plain) ProtectPlainPsw();
         }
     }
     if (!ReadAdvCfg(m_strIp)) {
@@ -243,6 +245,17 @@ void CLocalConfig::ReadAll() {
         // Memory must hold the new block, not the one of the address before it.
         ReadAdvCfg(m_strIp);
     }
+}
+
+void CLocalConfig::ProtectPlainPsw() {
+    // An older file keeps the password in the clear; left alone it would stay there until
+    // the operator happens to change the password.
+    std::string text = ProtectSettingsPassword(m_strPsw);
+    if (text.empty()) {
+        CLogFile::GetInstance()->Write("Psw is kept in the clear and cannot be protected now");
+        return;
+    }
+    SetRootText("Psw", text);
 }
 
 void CLocalConfig::ResetBlockValues() {

@@ -14,8 +14,9 @@ public:
     CLocalConfig();
 
     // Loads, creates or resets the file in dataDir (a folder ending with a backslash) and
-    // reads it. A file that exists but cannot be parsed shows "Load config file fail!" and
-    // ends the process with kExitConfigFail; false only when a test hook stopped that.
+    // reads it; a password found in the clear is saved back protected at once. A file that
+    // exists but cannot be parsed shows "Load config file fail!" and ends the process with
+    // kExitConfigFail; false only when a test hook stopped that.
     bool Load(const std::wstring& dataDir);
 
     std::wstring GetIp() const { return m_strIp; }
@@ -61,6 +62,8 @@ private:
     int SaveEnviroSetItem(const std::string& group, const std::string& url);
     int SaveListItem(const char* listName, const char* keyAttr, const char* valueAttr, const std::string& key,
                      const std::string& value);
+    // Replaces a "Psw" kept in the clear with its protected form and saves.
+    void ProtectPlainPsw();
     void ResetBlockValues();
     bool Save();
     void Fail();

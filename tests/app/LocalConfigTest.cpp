@@ -206,15 +206,29 @@ TEST_F(LocalConfigTest, Load_ClearMarkerResetsToDefaults) {
     EXPECT_EQ(Blocks(doc).size(), 1u);
 }
 
-// A password kept in the clear by an older file is still read; whatever is saved from then
-// on is protected and reads back as the same password.
-TEST_F(LocalConfigTest, Psw_PlainIsReadAndNewOnesAreStoredProtected) {
+// A password kept in the clear by an older file is still read, and the load itself puts it
+// in the protected form, so the clear text leaves the disk at once; the rest of the file
+// stays as it was, and whatever is saved from then on is protected too.
+TEST_F(LocalConfigTest, Psw_PlainIsReadAndProtectedAtLoad) {
     TempFolder tmp(L"cfg-psw");
     ASSERT_TRUE(WriteBytes(tmp / L"Pexora.xml", kTwoNodes));
     {
         CLocalConfig config;
         ASSERT_TRUE(config.Load(tmp.Path()));
         EXPECT_EQ(config.GetPsw(), L"plain");
+
+        std::string bytes = ReadBytes(tmp / L"Pexora.xml");
+        EXPECT_EQ(bytes.find("plain"), std::string::npos) << bytes;
+        TiXmlDocument doc = Parse(tmp / L"Pexora.xml");
+        std::string stored = ChildText(doc.RootElement(), "Psw");
+        EXPECT_EQ(stored.rfind("dpapi:", 0), 0u) << bytes;
+        std::wstring unprotected;
+        EXPECT_EQ(UnprotectSettingsPassword(stored, &unprotected), PswForm::Protected);
+        EXPECT_EQ(unprotected, L"plain");
+        EXPECT_EQ(ChildText(doc.RootElement(), "IP"), "10.0.0.1");
+        ASSERT_EQ(Blocks(doc).size(), 1u);
+        EXPECT_EQ(ChildText(Blocks(doc)[0], "TX"), "TX-A,TX-B,");
+
         EXPECT_EQ(config.SetPsw(L"s3cr\x00E9t"), 1);
         EXPECT_EQ(config.GetPsw(), L"s3cr\x00E9t");
     }
