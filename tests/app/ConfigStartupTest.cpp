@@ -11,6 +11,10 @@ using apptest::ExeDir;
 using apptest::ReadBytes;
 using apptest::WriteBytes;
 
+#ifndef HALVANE_DEFAULT_PASSWORD
+#error "HALVANE_DEFAULT_PASSWORD comes from the build, as for the program"
+#endif
+
 // Starts the real program in this test's own Documents folder and looks at what its
 // configuration handling leaves there: the default document on a fresh start, a reset by
 // the "Clear" marker, and the fatal message with a failure exit for a broken file.
@@ -89,9 +93,11 @@ bool Contains(const std::vector<std::wstring>& texts, const std::wstring& text) 
 
 }  // namespace
 
-// A first start writes the default document, with the password protected: it must appear
-// in the clear neither in the file nor in the log.
+// A first start writes the default document, with the password protected: the password this
+// build sets must appear in the clear neither in the file nor in the log.
 TEST(ConfigStartup_FreshPrefix, WritesDefaultDocumentWithoutClearPassword) {
+    const std::string password = HALVANE_DEFAULT_PASSWORD;
+    ASSERT_EQ(password.size(), 5u);
     ClearDataFolder();
     StartResult r = StartAndClose();
     ASSERT_TRUE(r.ended);
@@ -100,10 +106,10 @@ TEST(ConfigStartup_FreshPrefix, WritesDefaultDocumentWithoutClearPassword) {
     EXPECT_NE(xml.find("<IP>169.254.1.1</IP>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Psw>dpapi:"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<AdvCfg DevIp=\"169.254.1.1\">"), std::string::npos) << xml;
-    EXPECT_EQ(xml.find("qelvo"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find(password), std::string::npos) << xml;
     std::vector<std::wstring> logs = LogFiles();
     ASSERT_FALSE(logs.empty());
-    for (const std::wstring& log : logs) EXPECT_EQ(ReadBytes(log).find("qelvo"), std::string::npos);
+    for (const std::wstring& log : logs) EXPECT_EQ(ReadBytes(log).find(password), std::string::npos);
 }
 
 // A "Clear" marker beside a configuration makes the next start reset it and spend the marker.
