@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include "app/Helpers.h"
+#include "tests/app/TempFolder.h"
 #include <windows.h>
 #include <string>
 
@@ -26,18 +27,37 @@ TEST(Helpers_Conversions, Utf8AndWide) {
 TEST(Helpers_Conversions, AnsiFollowsSystemCodePage) {
     EXPECT_EQ(AnsiToWString("Pexora"), L"Pexora");
     EXPECT_EQ(WStringToAnsi(L"Pexora"), "Pexora");
-    if (::GetACP() == 936) {
-        EXPECT_EQ(AnsiToWString("\xB4\xF3"), L"\x5927");
-    } else if (::GetACP() == 1252) {
-        EXPECT_EQ(AnsiToWString("\xE9"), L"\x00E9");
-        EXPECT_EQ(WStringToAnsi(L"\x00E9"), "\xE9");
-    }
 }
 
-// Invalid UTF-8 must not produce garbage that later looks like a name.
+// The bytes of a non-ASCII character depend on the code page, so each page the client meets
+// (Chinese 936 and Western 1252, see GUIDE) has its own pair; any other page says so.
+TEST(Helpers_Conversions, AnsiNonAsciiInSystemCodePage) {
+    struct Case { UINT codePage; const char* ansi; const wchar_t* wide; } cases[] = {
+        { 936, "\xB4\xF3", L"\x5927" },
+        { 1252, "\xE9", L"\x00E9" },
+    };
+    const UINT acp = ::GetACP();
+    for (const Case& c : cases) {
+        if (c.codePage != acp) continue;
+        EXPECT_EQ(AnsiToWString(c.ansi), c.wide);
+        EXPECT_EQ(WStringToAnsi(c.wide), c.ansi);
+        return;
+    }
+    GTEST_SKIP() << "no non-ASCII sample for ANSI code page " << acp;
+}
+
+// Invalid UTF-8 must not produce garbage that later looks like a name: each byte that
+// starts no valid sequence becomes one replacement character.
 TEST(Helpers_Conversions, InvalidUtf8IsReplacedNotCrashing) {
-    std::wstring w = Utf8ToWString("\xFF\xFE\x80");
-    EXPECT_LE(w.size(), 3u);
+    struct Case { const char* name; const char* utf8; const wchar_t* wide; } cases[] = {
+        { "no valid byte", "\xFF\xFE\x80", L"\xFFFD\xFFFD\xFFFD" },
+        { "between ASCII", "a\xFFz", L"a\xFFFDz" },
+        { "cut sequence", "\xE5\xA4", L"\xFFFD" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToWString(c.utf8), c.wide);
+    }
 }
 
 TEST(Helpers_IsUtf8Text, Cases) {
@@ -60,15 +80,12 @@ TEST(Helpers_IsUtf8Text, Cases) {
     EXPECT_FALSE(IsUtf8Text(nullptr));
 }
 
-// Folders are created level by level, and only up to the last backslash.
+// Folders are created level by level, and only up to the last backslash. Each run starts
+// from a fresh folder, so a level left by an earlier run cannot pass for a created one.
 TEST(Helpers_MakeDirPath, CreatesLevelsUpToLastBackslash) {
-    char tmp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, tmp);
-    std::string base = std::string(tmp) + "halvane-mkdir\\";
-    ::RemoveDirectoryA((base + "a\\b\\").c_str());
-    ::RemoveDirectoryA((base + "a\\").c_str());
-    ::RemoveDirectoryA((base + "c\\").c_str());
-    ::RemoveDirectoryA(base.c_str());
+    apptest::TempFolder tmp(L"mkdir");
+    std::string base = WStringToAnsi(tmp.Path());
+    ASSERT_EQ(AnsiToWString(base), tmp.Path()) << "the temporary folder must be ANSI text";
 
     MakeDirPath((base + "a\\b\\").c_str());
     EXPECT_EQ(FileExists(AnsiToWString(base + "a\\b").c_str()), 1);
@@ -79,9 +96,9 @@ TEST(Helpers_MakeDirPath, CreatesLevelsUpToLastBackslash) {
 
 // A data folder whose path the ANSI code page cannot express still gets made.
 TEST(Helpers_MakeDirPathW, HandlesCharactersOutsideAnsiCodePage) {
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    std::wstring path = std::wstring(tmp) + L"halvane-\x0416\x5927\x05D0\\Pexora\\";
+    apptest::TempFolder tmp(L"mkdir-wide");
+    std::wstring path = tmp / L"halvane-\x0416\x5927\x05D0\\Pexora\\";
+    ASSERT_EQ(FileExists(path.substr(0, path.size() - 1).c_str()), 0);
     MakeDirPathW(path.c_str());
     EXPECT_EQ(FileExists(path.substr(0, path.size() - 1).c_str()), 1);
 }

@@ -1,33 +1,17 @@
 #include <gtest/gtest.h>
 #include "app/LogFile.h"
+#include "tests/app/TempFolder.h"
 #include <windows.h>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+using apptest::Exists;
+using apptest::ReadBytes;
+using apptest::TempFolder;
+
 namespace {
-
-std::wstring TempLogPath(const wchar_t* name) {
-    wchar_t dir[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    std::wstring p = std::wstring(dir) + name;
-    ::DeleteFileW(p.c_str());
-    return p;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string();
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (::ReadFile(h, buf, sizeof(buf), &got, nullptr) && got) out.append(buf, got);
-    ::CloseHandle(h);
-    return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -43,10 +27,11 @@ const size_t kPrefix = 23;
 
 // The prefix and line end are what every reader of these logs (people and scripts) expects.
 TEST(LogFile_Write, LineHasTimePrefixAndCrLf) {
-    std::wstring path = TempLogPath(L"halvane-log-format.log");
+    TempFolder tmp(L"log-format");
+    std::wstring path = tmp / L"format.log";
     CLogFile::GetInstance()->SetPathW(path.c_str());
     CLogFile::GetInstance()->Write("value %d and %s", 42, "text");
-    std::vector<std::string> lines = Lines(ReadAll(path));
+    std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), 1u);
     const std::string& l = lines[0];
     ASSERT_EQ(l.size(), kPrefix + strlen("value 42 and text"));
@@ -63,11 +48,12 @@ TEST(LogFile_Write, LongMessagesAreCutAt1023) {
         { "exactly 1023", 1023, 1023 }, { "1024", 1024, 1023 }, { "5000", 5000, 1023 }, { "empty", 0, 0 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::wstring path = TempLogPath(L"halvane-log-cut.log");
+        TempFolder tmp(L"log-cut");
+        std::wstring path = tmp / L"cut.log";
         CLogFile::GetInstance()->SetPathW(path.c_str());
         std::string msg(c.length, 'x');
         CLogFile::GetInstance()->Write("%s", msg.c_str());
-        std::vector<std::string> lines = Lines(ReadAll(path));
+        std::vector<std::string> lines = Lines(ReadBytes(path));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].size() - kPrefix, c.expected);
     }
@@ -75,14 +61,15 @@ TEST(LogFile_Write, LongMessagesAreCutAt1023) {
 
 // Two starts in one second share a file: it is appended to, never truncated.
 TEST(LogFile_Write, AppendsToExistingFile) {
-    std::wstring path = TempLogPath(L"halvane-log-append.log");
+    TempFolder tmp(L"log-append");
+    std::wstring path = tmp / L"append.log";
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD put;
     ::WriteFile(h, "earlier\r\n", 9, &put, nullptr);
     ::CloseHandle(h);
     CLogFile::GetInstance()->SetPathW(path.c_str());
     CLogFile::GetInstance()->Write("later");
-    std::vector<std::string> lines = Lines(ReadAll(path));
+    std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "earlier");
     EXPECT_EQ(lines[1].substr(kPrefix), "later");
@@ -90,7 +77,8 @@ TEST(LogFile_Write, AppendsToExistingFile) {
 
 // Lines from several threads must never interleave.
 TEST(LogFile_Write, ConcurrentWritersGiveWholeLines) {
-    std::wstring path = TempLogPath(L"halvane-log-threads.log");
+    TempFolder tmp(L"log-threads");
+    std::wstring path = tmp / L"threads.log";
     CLogFile::GetInstance()->SetPathW(path.c_str());
     const int kThreads = 4, kLines = 50;
     std::vector<std::thread> threads;
@@ -100,7 +88,7 @@ TEST(LogFile_Write, ConcurrentWritersGiveWholeLines) {
             for (int i = 0; i < kLines; ++i) CLogFile::GetInstance()->Write("%s", body.c_str());
         });
     for (auto& th : threads) th.join();
-    std::vector<std::string> lines = Lines(ReadAll(path));
+    std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
     for (const std::string& l : lines) {
         ASSERT_EQ(l.size(), kPrefix + 200);
@@ -111,7 +99,8 @@ TEST(LogFile_Write, ConcurrentWritersGiveWholeLines) {
 // A file held open elsewhere loses the line, but the writer must not keep its lock: the
 // next line after the file is free again is written.
 TEST(LogFile_Write, UnopenableFileLosesLineAndReleasesLock) {
-    std::wstring path = TempLogPath(L"halvane-log-locked.log");
+    TempFolder tmp(L"log-locked");
+    std::wstring path = tmp / L"locked.log";
     CLogFile::GetInstance()->SetPathW(path.c_str());
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -120,13 +109,21 @@ TEST(LogFile_Write, UnopenableFileLosesLineAndReleasesLock) {
     other.join();
     ::CloseHandle(h);
     CLogFile::GetInstance()->Write("kept");
-    std::vector<std::string> lines = Lines(ReadAll(path));
+    std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(kPrefix), "kept");
 }
 
-// The levelled logger's stream is never opened, so it must write nothing and not crash.
+// The levelled logger's stream is never opened: at any level it must write nothing, not
+// even into the start's log, and must not crash.
 TEST(WriteLog, WritesNothing) {
+    TempFolder tmp(L"log-levelled");
+    std::wstring path = tmp / L"start.log";
+    CLogFile::GetInstance()->SetPathW(path.c_str());
     for (int level : {-1, 0, 3, 5, 9}) WriteLog(level, "C:\\src\\x.cpp", "Fn", 10, "%s", "nothing");
-    SUCCEED();
+    EXPECT_FALSE(Exists(path)) << ReadBytes(path);
+    // The log itself still works, so the file's absence says something.
+    CLogFile::GetInstance()->Write("written");
+    EXPECT_TRUE(Exists(path));
+    CLogFile::GetInstance()->SetPathW(L"");
 }
