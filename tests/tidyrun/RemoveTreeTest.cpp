@@ -41,7 +41,11 @@ void FillDataFolder(const std::wstring& data) {
     ::SetFileAttributesW((data + L"\\locked dir").c_str(), FILE_ATTRIBUTE_READONLY);
 }
 
-// Wine: a host symbolic link made through the Unix path of both ends; empty without Wine.
+// Links are made as host symbolic links through Wine's Unix side, so the link tests need
+// Wine; under Wine every step of making one must work.
+bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Wine: the Unix path of a Windows path; empty without Wine.
 using UnixNameFn = char* (CDECL*)(const wchar_t*);
 std::string UnixName(const std::wstring& path) {
     auto fn = reinterpret_cast<UnixNameFn>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
@@ -159,7 +163,8 @@ TEST(RemoveTree_Links, LinkToOutsideFolder) {
     std::wstring data = tmp / L"Pexora";
     MakeDir(data);
     ASSERT_TRUE(WriteBytes(data + L"\\Pexora.xml", "<Local/>"));
-    if (!MakeHostLink(outside, data + L"\\to-outside")) GTEST_SKIP() << "no way to make a link here";
+    if (!UnderWine()) GTEST_SKIP() << "host symbolic links are made through Wine";
+    ASSERT_TRUE(MakeHostLink(outside, data + L"\\to-outside"));
     ASSERT_TRUE(MakeHostLink(emptyOutside, data + L"\\to-empty"));
     ASSERT_TRUE(MakeHostLink(outside + L"\\keep.txt", data + L"\\to-file.txt"));
     std::wstring linkedData = tmp / L"PexoraLink";
@@ -178,6 +183,78 @@ TEST(RemoveTree_Links, LinkToOutsideFolder) {
         EXPECT_TRUE(left == data + L"\\to-outside" || left == data + L"\\to-empty" || left == data + L"\\to-file.txt" ||
                     left == data)
             << std::string(left.begin(), left.end());
+    }
+}
+
+namespace {
+
+// The swap another program could make between an item's check and its removal: the item
+// moves away and a link to a folder or file outside takes its name.
+struct SwapRequest {
+    std::wstring victim;
+    std::wstring target;
+    bool tried = false;
+    bool moved = false;
+    bool linked = false;
+};
+SwapRequest* g_swap = nullptr;
+
+void SwapForLink(const std::wstring& path) {
+    if (!g_swap || g_swap->tried || path != g_swap->victim) return;
+    g_swap->tried = true;
+    g_swap->moved = ::MoveFileW(path.c_str(), (path + L".old").c_str()) != 0;
+    if (g_swap->moved) g_swap->linked = MakeHostLink(g_swap->target, path);
+}
+
+}  // namespace
+
+// An item swapped for a link after it passed its check must not lead the removal to what the
+// link points at; the hook makes the swap at the worst moment. Wine deletes the target of a
+// host link that is deleted by name, so checking by one name and deleting by it again would
+// lose the file or the empty folder outside.
+TEST(RemoveTree_Links, ItemSwappedForLinkAfterItsCheck) {
+    if (!UnderWine()) GTEST_SKIP() << "host symbolic links are made through Wine";
+    struct Case { const char* name; bool folder; } cases[] = { { "file", false }, { "empty folder", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp(L"tidy-swap");
+        std::wstring outside = tmp / L"outside";
+        MakeDir(outside);
+        std::wstring target = outside + (c.folder ? L"\\empty" : L"\\keep.txt");
+        if (c.folder)
+            MakeDir(target);
+        else
+            ASSERT_TRUE(WriteBytes(target, "keep"));
+        std::wstring data = tmp / L"Pexora";
+        MakeDir(data);
+        ASSERT_TRUE(WriteBytes(data + L"\\Pexora.xml", "<Local/>"));
+        std::wstring victim = data + L"\\victim";
+        if (c.folder)
+            MakeDir(victim);
+        else
+            ASSERT_TRUE(WriteBytes(victim, "v"));
+
+        SwapRequest swap;
+        swap.victim = victim;
+        swap.target = target;
+        g_swap = &swap;
+        SetRemoveTreeCheckedHook(SwapForLink);
+        RemoveTreeResult r = RemoveFolderTree(data);
+        SetRemoveTreeCheckedHook(nullptr);
+        g_swap = nullptr;
+        if (swap.linked) RemoveHostLinks(victim, victim);
+
+        ASSERT_TRUE(swap.tried);
+        EXPECT_TRUE(Exists(target)) << "the removal followed the swapped-in link";
+        if (!c.folder) {
+            EXPECT_EQ(ReadBytes(target), "keep");
+        }
+        EXPECT_FALSE(Exists(data + L"\\Pexora.xml"));
+        if (!swap.moved) {
+            // The item could not be swapped while it was held: it went like the rest.
+            EXPECT_TRUE(r.left.empty());
+            EXPECT_FALSE(Exists(data));
+        }
     }
 }
 
