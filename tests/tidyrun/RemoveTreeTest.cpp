@@ -245,6 +245,7 @@ TEST(RemoveTree_Links, ItemSwappedForLinkAfterItsCheck) {
         if (swap.linked) RemoveHostLinks(victim, victim);
 
         ASSERT_TRUE(swap.tried);
+        EXPECT_TRUE(!swap.moved || swap.linked) << "the item moved, but no link took its place";
         EXPECT_TRUE(Exists(target)) << "the removal followed the swapped-in link";
         if (!c.folder) {
             EXPECT_EQ(ReadBytes(target), "keep");
