@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // A named set with one sequence number per name, ordered byte-wise by name.
 // Plain value type: no lock of its own, the owner guards it.
@@ -32,6 +33,10 @@ public:
     size_t GetCount() const { return m_mapItems.size(); }
 
     const std::map<std::string, int>& GetItems() const { return m_mapItems; }
+
+    // The names in ascending order of their numbers, names of one number in byte-wise order:
+    // the order of the location list, the same at every start whatever order the node used.
+    std::vector<std::string> GetNamesBySequence() const;
 
 private:
     std::map<std::string, int> m_mapItems;

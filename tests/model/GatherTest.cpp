@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/Gather.h"
+#include "model/JsonDataManager.h"
 
 // The store files every group and location through AddIfAbsent: the first
 // number a name gets must stay, even when a later one would sort earlier.
@@ -29,16 +33,24 @@ TEST(Gather_Contains, NullAndExactNames)
     EXPECT_TRUE(gather.Contains(""));
 }
 
-// Byte-wise order: the location list relies on it for ties of sequence.
-TEST(Gather_Items, OrderedByteWise)
+// The location list shows the store's groups, of devices and scenes alike, in ascending
+// order of their numbers; groups of one number follow their names' bytes, not the order in
+// which the node happened to name them, so the list is the same at every start.
+TEST(Gather_NamesBySequence, OrderOfTheLocationList)
 {
-    CGather gather;
-    gather.AddIfAbsent("b", 1);
-    gather.AddIfAbsent("B", 2);
-    gather.AddIfAbsent("\xe5\xa4\xa7", 3); // UTF-8 lead byte sorts after ASCII
-    gather.AddIfAbsent("a", 4);
-    std::string order;
-    for (const auto& item : gather.GetItems())
-        order += item.first + "|";
-    EXPECT_EQ("B|a|b|\xe5\xa4\xa7|", order);
+    CJsonDataManager store;
+    store.ParseDevices(R"([
+        {"deviceType": "Receiver", "trueName": "RX-1",
+         "group": [{"name": "b", "sequence": 1}, {"name": "Late", "sequence": 9}]},
+        {"deviceType": "Transmitter", "trueName": "TX-1",
+         "group": [{"name": "B", "sequence": 1}, {"name": "大", "sequence": 1},
+                   {"name": "a", "sequence": 2}, {"name": "First", "sequence": -3}]}
+    ])");
+    store.ParseScenes(R"([{"name": "W-L", "n": 1, "m": 1, "group": [{"name": "Scene", "sequence": 0}]}])");
+    CGather groups;
+    store.GetGroupList(groups);
+    // A UTF-8 lead byte sorts after every ASCII one.
+    const std::vector<std::string> expected{"First", "Scene", "B", "b", "\xe5\xa4\xa7", "a", "Late"};
+    EXPECT_EQ(expected, groups.GetNamesBySequence());
+    EXPECT_TRUE(CGather().GetNamesBySequence().empty());
 }

@@ -1,67 +1,82 @@
 #include <gtest/gtest.h>
 
-#include "model/PXDevice.h"
-#include "model/PXDeviceRX.h"
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/JsonDataManager.h"
 
 namespace
 {
 
-CPXDeviceRX MakeReceiver()
-{
-    CPXDeviceRX rx;
-    rx.m_nSequence = 4;
-    rx.m_nType = CPXDisplayDev::TYPE_RX;
-    rx.m_strName = "RX-1";
-    rx.m_strAliasName = "Lobby screen";
-    rx.m_strIp = "127.0.0.2";
-    rx.m_nOnline = 1;
-    rx.m_groups.AddIfAbsent("Hall", 2);
-    rx.m_locations.AddIfAbsent("Floor 1", 5);
-    rx.m_strTxName = "TX-9";
-    return rx;
-}
+const char* const kFirstDescription = R"([
+    {"deviceType": "Transmitter", "trueName": "TX-1", "aliasName": "Camera", "ip": "127.0.0.2",
+     "online": true, "sequence": 3, "group": [{"name": "Hall", "sequence": 2}],
+     "location": [{"name": "Floor 1", "sequence": 5}]},
+    {"deviceType": "Receiver", "trueName": "RX-1", "aliasName": "Lobby screen", "ip": "127.0.0.3",
+     "online": true, "sequence": 4, "txName": "TX-1", "group": [{"name": "Hall", "sequence": 2}],
+     "location": [{"name": "Floor 1", "sequence": 5}]}
+])";
 
-void ExpectSameDevice(const CPXDevice& expected, const CPXDevice& actual)
+// The same names with every field changed, as the next description of a changed node.
+const char* const kNextDescription = R"([
+    {"deviceType": "Transmitter", "trueName": "TX-1", "aliasName": "Renamed", "ip": "127.0.0.9",
+     "sequence": 8, "group": [{"name": "Other"}]},
+    {"deviceType": "Receiver", "trueName": "RX-1", "aliasName": "Moved", "txName": "TX-2"}
+])";
+
+void ExpectFirstDevice(const CPXDevice& d, int type, const char* name, const char* alias, const char* ip,
+                       int sequence)
 {
-    EXPECT_EQ(expected.m_nSequence, actual.m_nSequence);
-    EXPECT_EQ(expected.m_nType, actual.m_nType);
-    EXPECT_EQ(expected.m_strName, actual.m_strName);
-    EXPECT_EQ(expected.m_strAliasName, actual.m_strAliasName);
-    EXPECT_EQ(expected.m_strIp, actual.m_strIp);
-    EXPECT_EQ(expected.m_nOnline, actual.m_nOnline);
-    EXPECT_EQ(expected.m_groups.GetItems(), actual.m_groups.GetItems());
-    EXPECT_EQ(expected.m_locations.GetItems(), actual.m_locations.GetItems());
+    EXPECT_EQ(type, d.m_nType);
+    EXPECT_EQ(name, d.m_strName);
+    EXPECT_EQ(alias, d.m_strAliasName);
+    EXPECT_EQ(ip, d.m_strIp);
+    EXPECT_EQ(1, d.m_nOnline);
+    EXPECT_EQ(sequence, d.m_nSequence);
+    EXPECT_EQ((std::map<std::string, int>{{"Hall", 2}}), d.m_groups.GetItems());
+    EXPECT_EQ((std::map<std::string, int>{{"Floor 1", 5}}), d.m_locations.GetItems());
 }
 
 } // namespace
 
-// The store files receivers in its by-name map as plain devices: every
-// field but the tx name must survive that copy.
-TEST(PXDevice_Copy, ReceiverIntoDeviceKeepsAllButTxName)
+// The views keep the store's copies of devices (source tiles, wall panels, the settings
+// lists) while the receive thread replaces or clears the store's own: every copy must keep
+// all its fields and sets after that, and what a view changes in its copy must never reach
+// the store.
+TEST(PXDevice_StoreCopies, KeepTheirFieldsAndStayApartFromTheStore)
 {
-    const CPXDeviceRX rx = MakeReceiver();
-    CPXDevice device;
-    device = rx;
-    ExpectSameDevice(rx, device);
+    CJsonDataManager store;
+    store.ParseDevices(kFirstDescription);
+    std::vector<CPXDevice> tx;
+    ASSERT_EQ(1, store.GetTxList(tx));
+    CPXDeviceRX found;
+    ASSERT_TRUE(store.FindRx("RX-1", found));
+    std::vector<CPXDeviceRX> freeRx;
+    ASSERT_EQ(1, store.GetFreeRxList(nullptr, freeRx));
+    // A view that assigns a record to itself (a refresh from its own list) keeps it.
+    CPXDeviceRX& same = found;
+    found = same;
 
-    const CPXDevice constructed(rx);
-    ExpectSameDevice(rx, constructed);
-}
+    store.ParseDevices(kNextDescription);
+    ExpectFirstDevice(tx[0], CPXDisplayDev::TYPE_TX, "TX-1", "Camera", "127.0.0.2", 3);
+    for (const CPXDeviceRX* rx : {&found, &freeRx[0]})
+    {
+        ExpectFirstDevice(*rx, CPXDisplayDev::TYPE_RX, "RX-1", "Lobby screen", "127.0.0.3", 4);
+        EXPECT_EQ("TX-1", rx->m_strTxName);
+    }
+    store.ClearDevices();
+    ExpectFirstDevice(tx[0], CPXDisplayDev::TYPE_TX, "TX-1", "Camera", "127.0.0.2", 3);
 
-// Views keep copies of receivers; the copy must own its sets, not share them.
-TEST(PXDeviceRX_Copy, CopiesEveryFieldAndSurvivesSelfAssignment)
-{
-    CPXDeviceRX rx = MakeReceiver();
-    CPXDeviceRX copy(rx);
-    ExpectSameDevice(rx, copy);
-    EXPECT_EQ("TX-9", copy.m_strTxName);
-
-    rx.m_groups.AddIfAbsent("Other", 1);
-    EXPECT_FALSE(copy.m_groups.Contains("Other"));
-
-    CPXDeviceRX& alias = copy;
-    copy = alias;
-    EXPECT_EQ("RX-1", copy.m_strName);
-    EXPECT_EQ("TX-9", copy.m_strTxName);
-    EXPECT_TRUE(copy.m_groups.Contains("Hall"));
+    store.ParseDevices(kFirstDescription);
+    tx[0].m_strAliasName = "Changed by a view";
+    tx[0].m_groups.AddIfAbsent("View only", 1);
+    found.m_locations.AddIfAbsent("View only", 1);
+    std::vector<CPXDevice> again;
+    ASSERT_EQ(1, store.GetTxList(again));
+    ExpectFirstDevice(again[0], CPXDisplayDev::TYPE_TX, "TX-1", "Camera", "127.0.0.2", 3);
+    CPXDeviceRX foundAgain;
+    ASSERT_TRUE(store.FindRx("RX-1", foundAgain));
+    EXPECT_FALSE(foundAgain.m_locations.Contains("View only"));
+    EXPECT_EQ("Lobby screen", store.GetAliasName("RX-1"));
 }

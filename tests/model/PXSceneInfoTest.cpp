@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/JsonDataManager.h"
 #include "model/PXSceneInfo.h"
 
 // Keys are written in one place and read back in several views; both ends
@@ -61,12 +66,61 @@ TEST(PXSceneInfo_CellKey, RoundTripsAndRejectsMalformedKeys)
     }
 }
 
-// Scene cell maps are walked in key order by the wall views; that order is
-// byte-wise, not numeric.
-TEST(PXSceneInfo_CellMaps, OrderIsByteWise)
+// The wall views walk a scene's cell maps in key order and place each entry by the row and
+// column read back from its key (the receivers of a drop on all displays are listed in that
+// order). On the largest wall the walk must go row by row, each row column by column, with
+// every cell's own names.
+TEST(PXSceneInfo_CellMaps, WalkedRowByRowOnTheLargestWall)
 {
-    CPXSceneInfo scene;
-    scene.m_mapRxCells[CPXSceneInfo::MakeCellKey(2, 0)] = "b";
-    scene.m_mapRxCells[CPXSceneInfo::MakeCellKey(10, 0)] = "a";
-    EXPECT_EQ("10_0", scene.m_mapRxCells.begin()->first);
+    const int side = CPXSceneInfo::kMaxGridSide;
+    std::string rx;
+    std::string tx;
+    for (int r = 0; r < side; ++r)
+    {
+        rx += r ? ",[" : "[";
+        tx += r ? ",[" : "[";
+        for (int c = 0; c < side; ++c)
+        {
+            const std::string cell = std::to_string(r) + "-" + std::to_string(c);
+            rx += std::string(c ? "," : "") + R"({"devName": "RX-)" + cell + R"(", "txName": "TX-)" + cell + R"("})";
+            tx += std::string(c ? "," : "") + R"({"devices": [{"devName": "TX-)" + cell + R"("}]})";
+        }
+        rx += "]";
+        tx += "]";
+    }
+    const std::string document = R"([{"name": "Wall-Full", "n": )" + std::to_string(side) + R"(, "m": )" +
+                                 std::to_string(side) + R"(, "rxArray": [)" + rx + R"(], "txListArray": [)" + tx +
+                                 "]}]";
+    CJsonDataManager store;
+    store.ParseScenes(document.c_str());
+    std::vector<CPXSceneInfo*> scenes;
+    ASSERT_EQ(1, store.GetSceneList(scenes, nullptr));
+
+    struct Map
+    {
+        const char* name;
+        const std::map<std::string, std::string>& cells;
+        const char* prefix;
+    };
+    const Map maps[] = {
+        {"receiver cells", scenes[0]->m_mapRxCells, "RX-"},
+        {"receiver sources", scenes[0]->m_mapRxSources, "TX-"},
+        {"transmitter cells", scenes[0]->m_mapTxCells, "TX-"},
+    };
+    for (const Map& m : maps)
+    {
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(static_cast<size_t>(side * side), m.cells.size());
+        int expected = 0;
+        for (const auto& cell : m.cells)
+        {
+            int row = -1;
+            int col = -1;
+            ASSERT_TRUE(CPXSceneInfo::SplitCellKey(cell.first, row, col)) << cell.first;
+            EXPECT_EQ(expected / side, row) << cell.first;
+            EXPECT_EQ(expected % side, col) << cell.first;
+            EXPECT_EQ(m.prefix + std::to_string(row) + "-" + std::to_string(col), cell.second);
+            ++expected;
+        }
+    }
 }
