@@ -1,20 +1,29 @@
 #include "ui/LayoutMetrics.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Readers that run before the main window initialises (the skinned buttons) must see zeros.
-// Declared first so it runs before any test of this program fills the record.
+// Readers that run before the main window initialises (the skinned buttons take their sizes
+// from the factors when they are made, the previews their label inset) must see zeros, and
+// not whatever the memory held before the record was made: a block of the record's size is
+// filled and freed first, so that a record made without zeroing would show it. Declared
+// first so it runs before any test of this program fills the record.
 TEST(LayoutMetrics_BeforeCompute, IsAllZero) {
+    void* used = malloc(sizeof(LayoutMetrics));
+    ASSERT_NE(used, nullptr);
+    memset(used, 0xA5, sizeof(LayoutMetrics));
+    free(used);
+
     const LayoutMetrics* m = GetLayoutMetrics();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m, GetLayoutMetrics());
+    const LayoutMetrics zero = {};
+    EXPECT_EQ(0, memcmp(m, &zero, sizeof(zero)));
     EXPECT_EQ(m->m_fScaleX, 0.0f);
     EXPECT_EQ(m->m_fScaleY, 0.0f);
-    EXPECT_EQ(m->m_nRestHeight, 0);
-    EXPECT_EQ(m->m_nLabelHeight, 0);
 }
 
 struct SizeCase {
@@ -57,14 +66,17 @@ TEST(LayoutMetrics, ComputeForSize_Table) {
     }
 }
 
-// The real computation reads the desktop window; it must agree with the sized one.
-TEST(LayoutMetrics, Compute_UsesDesktopWindowRect) {
+// The real computation reads the desktop window and fills the one record that every window
+// and preview reads afterwards: it must agree with the sized computation, and the readers
+// must find its values in the shared record.
+TEST(LayoutMetrics, Compute_FillsSharedRecordFromDesktopWindow) {
     RECT r;
     ASSERT_TRUE(::GetWindowRect(::GetDesktopWindow(), &r));
-    LayoutMetrics expected = {}, actual = {};
+    LayoutMetrics expected = {};
     ComputeLayoutMetricsForSize(&expected, r.right - r.left, r.bottom - r.top);
-    ComputeLayoutMetrics(&actual);
-    EXPECT_EQ(0, memcmp(&expected, &actual, sizeof(actual)));
+    ASSERT_NE(expected.m_fScaleX, 0.0f);
+    ComputeLayoutMetrics(GetLayoutMetrics());
+    EXPECT_EQ(0, memcmp(&expected, GetLayoutMetrics(), sizeof(expected)));
 }
 
 }  // namespace
