@@ -1,9 +1,10 @@
 #pragma once
 // The decoder binding: FFmpeg's libavcodec and libavutil are loaded at run time from the
 // program's own folder and their functions bound by name, so that a missing library only
-// leaves the previews blank. One AVDecoder per player; BindDecoder runs on the user-interface thread before the
-// player's threads start, the rest on the play thread. Opening and decoding are serialised
-// across all players by the application's two decoder locks.
+// leaves the previews blank. One AVDecoder per player; BindDecoder runs on the
+// user-interface thread before the player's threads start, the rest on the play thread.
+// Opening and decoding are serialised across all players by the application's two decoder
+// locks.
 #include <windows.h>
 
 extern "C" {

@@ -309,8 +309,8 @@ void CStreamPlayer::ApplySocketTimeouts() {
 
 bool CStreamPlayer::SendOwnRequest() {
     long length = static_cast<long>(strnlen(m_httpSocket.GetRequestText(), CHttpSocket::kRequestSize));
-    // An empty request is one that did not fit: nothing is sent.
-    // A transmitter that trickles its header must not hold Stop: the read sees the flag.
+    // An empty request is one that could not be built: nothing is sent. The header read
+    // sees the stop flag, so a transmitter that trickles its header cannot hold Stop.
     if (length <= 0 ||
         m_httpSocket.SendRequest(m_httpSocket.GetRequestText(), length, &m_bStop, CHttpSocket::kHeaderTimeLimitMs) == 0) {
         if (length <= 0) CLogFile::GetInstance()->Write("Http SendRequest fail!\n");

@@ -9,14 +9,11 @@
 // their alpha, premultiplied for per-pixel blending, drawn plain or blended.
 namespace {
 
-// The files of these tests, in a folder of this process's own: two runs at once never
-// share or remove each other's pictures.
-const apptest::TempFolder& Folder() {
-    static apptest::TempFolder* folder = new apptest::TempFolder(L"image");
-    return *folder;
-}
+// The files of these tests, in a folder of this process's own (made for the suite, removed
+// after it): two runs at once never share or remove each other's pictures.
+apptest::TempFolder* g_folder = nullptr;
 
-std::wstring TempFile(const wchar_t* name) { return Folder() / name; }
+std::wstring TempFile(const wchar_t* name) { return *g_folder / name; }
 
 // A PNG whose top row is (r0, g0, b0, a0) and every other row (r1, g1, b1, a1).
 bool WritePng(const std::wstring& path, int w, int h, const BYTE top[4], const BYTE rest[4]) {
@@ -40,8 +37,13 @@ bool WritePng(const std::wstring& path, int w, int h, const BYTE top[4], const B
 
 class ImageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_gdiplus = new CGdiplusSession; }
+    static void SetUpTestSuite() {
+        s_gdiplus = new CGdiplusSession;
+        g_folder = new apptest::TempFolder(L"image");
+    }
     static void TearDownTestSuite() {
+        delete g_folder;
+        g_folder = nullptr;
         delete s_gdiplus;
         s_gdiplus = nullptr;
     }

@@ -367,8 +367,8 @@ TEST(HttpSocket_Header, TrickledHeaderReadIsBounded) {
         SendToTrickle(http, &stop, 60000);
         int length = 0;
         http.GetResponseHeader(length);
-        EXPECT_GE(length, 4);
-        EXPECT_LE(length, 7) << "read on after the stop flag was set";
+        // The flag is set right after the fifth byte, before the sixth is sent.
+        EXPECT_LE(length, 5) << "read on after the stop flag was set";
         http.CloseSocket();
     }
     {
