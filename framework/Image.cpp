@@ -1,6 +1,7 @@
 #include "framework/Image.h"
 #include "framework/ScopedHandle.h"
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -9,6 +10,21 @@ namespace {
 
 // Larger files are no skin, logo or picture this program shows.
 const DWORD kMaxImageFile = 64u * 1024u * 1024u;
+
+void (*g_imageLog)(const char*) = nullptr;
+
+// Sizes the pixel copies and row offsets below can take: refused otherwise, with a line.
+bool AcceptableSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width <= kMaxImageSide && height <= kMaxImageSide && static_cast<long long>(width) * height <= kMaxImagePixels)
+        return true;
+    if (g_imageLog) {
+        char line[96];
+        snprintf(line, sizeof(line), "Image: a picture of %d x %d pixels is refused", width, height);
+        g_imageLog(line);
+    }
+    return false;
+}
 
 bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>& out) {
     if (!path || !*path) return false;
@@ -49,10 +65,12 @@ bool DecodeFile(const wchar_t* path, Sink&& sink) {
     {
         Gdiplus::Bitmap src(stream, FALSE);
         if (src.GetLastStatus() == Gdiplus::Ok) {
-            int w = static_cast<int>(src.GetWidth()), h = static_cast<int>(src.GetHeight());
+            const UINT width = src.GetWidth(), height = src.GetHeight();
+            const int w = static_cast<int>(width > 0x7FFFFFFFu ? 0x7FFFFFFFu : width);
+            const int h = static_cast<int>(height > 0x7FFFFFFFu ? 0x7FFFFFFFu : height);
             Gdiplus::Rect all(0, 0, w, h);
             Gdiplus::BitmapData data;
-            if (w > 0 && h > 0 &&
+            if (AcceptableSize(w, h) &&
                 src.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
                 ok = sink(w, h, data);
                 src.UnlockBits(&data);
@@ -64,6 +82,8 @@ bool DecodeFile(const wchar_t* path, Sink&& sink) {
 }
 
 }  // namespace
+
+void SetImageLog(void (*log)(const char* line)) { g_imageLog = log; }
 
 CGdiplusSession::CGdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -83,7 +103,8 @@ std::unique_ptr<Gdiplus::Bitmap> LoadGdiplusBitmap(const wchar_t* path) {
         Gdiplus::BitmapData dst;
         if (copy->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &dst) != Gdiplus::Ok) return false;
         for (int y = 0; y < h; ++y)
-            memcpy(static_cast<BYTE*>(dst.Scan0) + y * dst.Stride, static_cast<const BYTE*>(data.Scan0) + y * data.Stride,
+            memcpy(static_cast<BYTE*>(dst.Scan0) + static_cast<ptrdiff_t>(y) * dst.Stride,
+                   static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
                    static_cast<size_t>(w) * 4);
         copy->UnlockBits(&dst);
         out = std::move(copy);
@@ -109,7 +130,7 @@ CImage& CImage::operator=(CImage&& o) noexcept {
 
 BOOL CImage::Create(int width, int height) {
     Destroy();
-    if (width <= 0 || height <= 0) return FALSE;
+    if (!AcceptableSize(width, height)) return FALSE;
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -136,7 +157,8 @@ HRESULT CImage::Load(const wchar_t* path) {
     bool ok = DecodeFile(path, [&](int w, int h, const Gdiplus::BitmapData& data) {
         if (!Create(w, h)) return false;
         for (int y = 0; y < h; ++y)
-            memcpy(GetPixelAddress(0, y), static_cast<const BYTE*>(data.Scan0) + y * data.Stride, static_cast<size_t>(w) * 4);
+            memcpy(GetPixelAddress(0, y), static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                   static_cast<size_t>(w) * 4);
         return true;
     });
     if (!ok) {

@@ -6,6 +6,7 @@
 // (CGdiplusSession, or the application's start-up) while a GDI+ bitmap exists or a file
 // is loaded. An object is used by one thread at a time.
 #include "framework/GdiPlus.h"
+#include <cstddef>
 #include <memory>
 
 // GDI+ for the scope of the object: the program starts it once; tests and tools use this.
@@ -20,6 +21,15 @@ public:
 private:
     ULONG_PTR m_token = 0;
 };
+
+// The largest picture taken: a small file can declare any size, and none of the program's
+// skins, logos or pictures comes near these. Larger ones are refused, and said so through
+// the image log below.
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+// Where refusals are reported, one line each; the program points it at its log at start-up.
+// Null (the default) drops the lines. Set it before pictures are loaded.
+void SetImageLog(void (*log)(const char* line));
 
 // Decodes an image file into a GDI+ bitmap of its own (32 bits with straight alpha, no
 // tie to the file); null when the file cannot be read or is no image.
@@ -39,7 +49,8 @@ public:
 
     // Replaces the held picture by the file's; S_OK, or E_FAIL with the object empty.
     HRESULT Load(const wchar_t* path);
-    // An empty picture of the given size, every pixel zero.
+    // An empty picture of the given size, every pixel zero; FALSE beyond the largest
+    // picture taken.
     BOOL Create(int width, int height);
     void Destroy();
 
@@ -50,7 +61,9 @@ public:
     // First byte of the top row; row y starts GetPitch() * y bytes later.
     void* GetBits() const { return m_pBits; }
     int GetPitch() const { return m_nWidth * 4; }
-    BYTE* GetPixelAddress(int x, int y) const { return static_cast<BYTE*>(m_pBits) + y * GetPitch() + x * 4; }
+    BYTE* GetPixelAddress(int x, int y) const {
+        return static_cast<BYTE*>(m_pBits) + static_cast<ptrdiff_t>(y) * GetPitch() + static_cast<ptrdiff_t>(x) * 4;
+    }
     operator HBITMAP() const { return m_hBitmap; }
 
     // Each colour value becomes value * alpha / 255 (integer division), as AlphaBlend needs.

@@ -1,7 +1,9 @@
 #include "preview/AVDecoder.h"
+#include "app/Helpers.h"
 #include "app/LogFile.h"
 #include "app/PexoraApp.h"
 #include "framework/CriticalSection.h"
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,8 +54,16 @@ bool FillPicture(const AVFrame* f, DecodedPicture* out) {
 
 void LoadDecoderLibraries() {
     if (g_libraries.hAvutil && g_libraries.hAvcodec) return;
-    if (!g_libraries.hAvutil) g_libraries.hAvutil = ::LoadLibraryW(kAvutilLibraryName);
-    if (!g_libraries.hAvcodec) g_libraries.hAvcodec = ::LoadLibraryW(kAvcodecLibraryName);
+    // Only the copies that ship beside the program: a bare name would let the working
+    // folder or PATH supply a library of the same name (library planting). The altered
+    // search path makes avcodec's own import of avutil resolve from that folder too.
+    const std::wstring folder = GetModuleDirW();
+    if (folder.empty()) return;
+    auto load = [&folder](const wchar_t* name) {
+        return ::LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    };
+    if (!g_libraries.hAvutil) g_libraries.hAvutil = load(kAvutilLibraryName);
+    if (!g_libraries.hAvcodec) g_libraries.hAvcodec = load(kAvcodecLibraryName);
 }
 
 const DecoderLibraries& GetDecoderLibraries() { return g_libraries; }

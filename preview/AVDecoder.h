@@ -1,9 +1,10 @@
 #pragma once
-// The decoder binding: FFmpeg's libavcodec and libavutil are loaded by file name at run time
-// and their functions bound by name, so that a missing library only leaves the previews
-// blank. One AVDecoder per player; BindDecoder runs on the user-interface thread before the
-// player's threads start, the rest on the play thread. Opening and decoding are serialised
-// across all players by the application's two decoder locks.
+// The decoder binding: FFmpeg's libavcodec and libavutil are loaded at run time from the
+// program's own folder and their functions bound by name, so that a missing library only
+// leaves the previews blank. One AVDecoder per player; BindDecoder runs on the
+// user-interface thread before the player's threads start, the rest on the play thread.
+// Opening and decoding are serialised across all players by the application's two decoder
+// locks.
 #include <windows.h>
 
 extern "C" {
@@ -23,8 +24,9 @@ struct DecoderLibraries {
 extern const wchar_t kAvcodecLibraryName[];   // "avcodec-59.dll"
 extern const wchar_t kAvutilLibraryName[];    // "avutil-57.dll"
 
-// Loads avutil, then avcodec, by file name whenever either handle is still empty; the
-// libraries stay loaded until the process ends. User-interface thread.
+// Loads avutil, then avcodec, by full path from the program's folder (never by bare name)
+// whenever either handle is still empty; the libraries stay loaded until the process ends.
+// User-interface thread.
 void LoadDecoderLibraries();
 const DecoderLibraries& GetDecoderLibraries();
 

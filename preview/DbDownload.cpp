@@ -17,6 +17,26 @@ namespace {
 
 std::atomic<long> g_running{0};
 
+// A fetch's own file: removed when the fetch ends, unless it was moved into place.
+class CScopedTempFile {
+public:
+    explicit CScopedTempFile(const wchar_t* path) : m_path(path) {}
+    ~CScopedTempFile() {
+        if (!m_path.empty()) ::DeleteFileW(m_path.c_str());
+    }
+    CScopedTempFile(const CScopedTempFile&) = delete;
+    CScopedTempFile& operator=(const CScopedTempFile&) = delete;
+    const wchar_t* Path() const { return m_path.c_str(); }
+    bool MoveTo(const wchar_t* target) {
+        if (!::MoveFileExW(m_path.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::wstring m_path;
+};
+
 // FtpGetFile's transfer flags: binary, reload from the server, passive, no cache write.
 constexpr DWORD kTransferFlags = FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD | INTERNET_FLAG_PASSIVE |
                                  INTERNET_FLAG_NO_CACHE_WRITE;
@@ -35,6 +55,12 @@ bool Fetch(const DbDownloadJob& job) {
     MakeDirPathW(job.dataDir.c_str());
     const std::wstring target = job.dataDir + L"WQTD.db";
     if (FileExists(target.c_str())) ::DeleteFileW(target.c_str());
+    // Fetches may overlap: each one writes a file of its own beside the target and puts it
+    // in the target's place only when whole, so no fetch ever writes or removes the file
+    // that another one completed.
+    wchar_t temp[MAX_PATH];
+    if (!::GetTempFileNameW(job.dataDir.c_str(), L"WQT", 0, temp)) return false;
+    CScopedTempFile part(temp);
 
     const std::wstring host = Utf8ToWString(job.parts.host);
     const std::wstring user = Utf8ToWString(job.parts.user);
@@ -45,13 +71,12 @@ bool Fetch(const DbDownloadJob& job) {
 
     std::unique_ptr<CFtpConnection> ftp = session.GetFtpConnection(
         host.c_str(), user.c_str(), password.c_str(), static_cast<INTERNET_PORT>(job.parts.port), FALSE);
-    const BOOL ok = ftp->GetFile(path.c_str(), target.c_str(), FALSE, FILE_ATTRIBUTE_NORMAL, kTransferFlags, 1);
+    const BOOL ok = ftp->GetFile(path.c_str(), part.Path(), FALSE, FILE_ATTRIBUTE_NORMAL, kTransferFlags, 1);
     ftp->Close();
     session.Close();
-    // Only a whole file may stand under the name; a transfer that broke off may have
-    // left the start of one.
-    if (!ok) ::DeleteFileW(target.c_str());
-    return ok != FALSE;
+    // A transfer that broke off may have left the start of a file: only a whole one takes
+    // the name.
+    return ok && part.MoveTo(target.c_str());
 }
 
 }  // namespace

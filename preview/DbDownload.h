@@ -36,8 +36,9 @@ struct DbDownloadJob {
     std::wstring dataDir;   // with its final backslash
 };
 
-// The fetch thread; takes ownership of a new DbDownloadJob. Posts WM_DB_FILE_READY to the
-// main window only after the file arrived whole; a failed fetch leaves no file.
+// The fetch thread; takes ownership of a new DbDownloadJob. The transfer goes into a file
+// of the fetch's own, which takes the name "WQTD.db" only when whole; WM_DB_FILE_READY
+// goes to the main window after that. A failed fetch removes only its own file.
 DWORD WINAPI FtpDownloadThread(LPVOID job);
 
 // Fetch threads that have not ended yet, for tests and for a shutdown that wants to wait.

@@ -18,6 +18,14 @@ constexpr bool IsAgentToken(const char* s) {
 static_assert(sizeof(HALVANE_HTTP_AGENT) == 14 && IsAgentToken(HALVANE_HTTP_AGENT),
               "the agent token is five letters followed by eight digits");
 
+// A CR or LF (or any other control character) in a host or path would end the request
+// line early and let the rest pass for header lines of the peer's choosing.
+bool HasControlCharacter(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) < 0x20 || *s == 0x7F) return true;
+    return false;
+}
+
 // Offset of the first occurrence of needle in the n bytes at hay, or -1. The cached header
 // holds what the peer sent, so nothing here may rely on a terminating zero.
 int FindBytes(const char* hay, int n, const char* needle, int needleLen) {
@@ -134,7 +142,7 @@ int CHttpSocket::Connect(char* host, int port) {
 const char* CHttpSocket::FormatRequestHeader(char* host, char* path, long& length, char*, char*, long, long, int) {
     memset(m_szRequest, 0, sizeof(m_szRequest));
     length = 0;
-    if (!host || !path) return m_szRequest;
+    if (!host || !path || HasControlCharacter(host) || HasControlCharacter(path)) return m_szRequest;
     // Host and path come from the node's description of its devices: a request that does
     // not fit is left empty rather than cut, so a wrong request is never sent.
     int n = snprintf(m_szRequest, sizeof(m_szRequest),
@@ -154,6 +162,10 @@ const char* CHttpSocket::FormatRequestHeader(char* host, char* path, long& lengt
 }
 
 int CHttpSocket::SendRequest(const char* text, long length) {
+    return SendRequest(text, length, nullptr, kHeaderTimeLimitMs);
+}
+
+int CHttpSocket::SendRequest(const char* text, long length, const std::atomic<int>* stop, DWORD headerLimitMs) {
     if (!m_bConnected) return 0;
     const char* data = text ? text : m_szRequest;
     long count = length;
@@ -162,8 +174,7 @@ int CHttpSocket::SendRequest(const char* text, long length) {
         CLogFile::GetInstance()->Write("Http SendRequest fail!\n");
         return 0;
     }
-    int headerLength = 0;
-    GetResponseHeader(headerLength);
+    ReadResponseHeader(stop, headerLimitMs);
     return 1;
 }
 
@@ -194,20 +205,49 @@ int CHttpSocket::SetTimeout(int milliseconds, int kind) {
 }
 
 const char* CHttpSocket::GetResponseHeader(int& length) {
-    if (!m_bHeaderReceived) {
-        int count = 0;
-        while (count < kHeaderSize) {
-            char c;
-            if (m_socket == 0 || ::recv(m_socket, &c, 1, 0) != 1) break;
-            m_szResponseHeader[count++] = c;
-            if (count >= 4 && memcmp(m_szResponseHeader + count - 4, "\r\n\r\n", 4) == 0) break;
-        }
-        m_nHeaderLength = count;
-        m_bHeaderReceived = 1;
-        m_nLinePos = 0;
-    }
+    ReadResponseHeader(nullptr, kHeaderTimeLimitMs);
     length = m_nHeaderLength;
     return m_szResponseHeader;
+}
+
+void CHttpSocket::ReadResponseHeader(const std::atomic<int>* stop, DWORD limitMs) {
+    if (m_bHeaderReceived) return;
+    // The socket's receive time-out still ends the read after a gap without a byte; the
+    // waits themselves are short, so that the time limit and the stop flag are seen while
+    // a peer trickles.
+    const DWORD kPollMs = 50;
+    DWORD gapMs = 0;
+    int optionLength = sizeof(gapMs);
+    if (m_socket == 0 ||
+        ::getsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&gapMs), &optionLength) != 0)
+        gapMs = 0;
+    const ULONGLONG start = ::GetTickCount64();
+    ULONGLONG lastByte = start;
+    int count = 0;
+    while (m_bConnected && m_socket != 0 && count < kHeaderSize) {
+        if (stop && *stop) break;
+        const ULONGLONG now = ::GetTickCount64();
+        if (now - start >= limitMs) break;
+        if (gapMs && now - lastByte >= gapMs) break;
+        ULONGLONG wait = limitMs - (now - start);
+        if (gapMs && gapMs - (now - lastByte) < wait) wait = gapMs - (now - lastByte);
+        if (wait > kPollMs) wait = kPollMs;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_socket, &readable);
+        timeval timeout = { 0, static_cast<long>(wait * 1000) };
+        const int ready = ::select(0, &readable, nullptr, nullptr, &timeout);
+        if (ready < 0) break;
+        if (ready == 0) continue;
+        char c;
+        if (::recv(m_socket, &c, 1, 0) != 1) break;
+        lastByte = ::GetTickCount64();
+        m_szResponseHeader[count++] = c;
+        if (count >= 4 && memcmp(m_szResponseHeader + count - 4, "\r\n\r\n", 4) == 0) break;
+    }
+    m_nHeaderLength = count;
+    m_bHeaderReceived = 1;
+    m_nLinePos = 0;
 }
 
 int CHttpSocket::GetResponseLine(char* buffer, int size) {

@@ -4,5 +4,5 @@
 // to port 80), a missing path is "/". Any thread.
 #include <string>
 
-// false when the address names no server.
+// false when the address names no server or holds a control character (CR, LF, ...).
 bool ParseHttpUrl(const char* url, std::string* server, std::string* path);

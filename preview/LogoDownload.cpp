@@ -6,6 +6,7 @@
 #include <process.h>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,7 @@ namespace {
 const int kBodySize = 102400;
 const unsigned char kPngEndMark[4] = { 0xAE, 0x42, 0x60, 0x82 };   // CRC of the IEND chunk
 const char kHeaderEnd[] = "\r\n\r\n";
+std::atomic<long> g_lateHeaders{ 0 };
 
 // Writes the body beside the logo first and then puts it in the logo's place, so that a
 // full disk or a crash midway leaves the earlier logo as it was.
@@ -56,8 +58,8 @@ int RunLogoDownload(LogoDownloadTask* task) {
             ::Sleep(100);
         }
         if (http.IsConnected()) {
-            http.SetTimeout(500, 0);
-            http.SetTimeout(500, 1);
+            http.SetTimeout(kLogoSocketTimeoutMs, 0);
+            http.SetTimeout(kLogoSocketTimeoutMs, 1);
         }
         for (int i = 0; i < 5; ++i) {
             if (http.IsConnected() && requestLength > 0 && http.SendRequest(http.GetRequestText(), requestLength)) break;
@@ -89,6 +91,7 @@ int RunLogoDownload(LogoDownloadTask* task) {
                 if (end != picture + size) {
                     size -= static_cast<int>(end + 4 - picture);
                     picture = end + 4;
+                    ++g_lateHeaders;
                 }
             }
             if (size >= 4 && memcmp(picture + size - 4, kPngEndMark, 4) == 0)
@@ -113,6 +116,8 @@ unsigned __stdcall DownloadLogoThread(void* param) {
     if (notify) ::PostMessageW(notify, WM_LOGO_READY, static_cast<WPARAM>(result), 0);
     return 0;
 }
+
+long GetLateLogoHeaderCount() { return g_lateHeaders; }
 
 bool StartLogoDownload(const char* nodeAddress, const std::wstring& dataDir, HWND notify) {
     if (!nodeAddress) return false;

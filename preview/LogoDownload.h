@@ -16,6 +16,12 @@ struct LogoDownloadTask {
 };
 
 extern const char kLogoUrlFormat[];   // "http://%s/customization/logoforwindows.png"
+// Receive and send time-out of the logo's socket.
+constexpr int kLogoSocketTimeoutMs = 500;
+
+// Downloads since the process started whose response header came only with the body (the
+// node answered later than the socket's time-out), for tests.
+long GetLateLogoHeaderCount();
 
 // For the main window: the data folder of the application and its main window.
 bool StartLogoDownload(const char* nodeAddress);

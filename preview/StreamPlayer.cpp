@@ -14,6 +14,7 @@ const int kLengthNameLen = sizeof(kLengthName) - 1;
 const int kMaxPendingHeader = 16384;
 
 void (*g_playPassHook)(CStreamPlayer*) = nullptr;
+void (*g_drawHook)(CStreamPlayer*) = nullptr;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -59,12 +60,21 @@ int ParseContentLength(const char* block, int n, long long* length, int* headerL
         return kPartNone;
     }
     const char* value = block + at + kLengthNameLen;
-    const char* cr = static_cast<const char*>(memchr(value, '\r', block + text - value));
+    const char* end = block + text;
+    const char* cr = static_cast<const char*>(memchr(value, '\r', end - value));
     if (!cr) return text == n ? kPartIncomplete : kPartNone;
-    const int header = static_cast<int>(cr - block) + 4;   // past CR LF CR LF
-    if (header > n) return kPartIncomplete;
+    // Transmitters order their part header lines as they like: the part begins behind the
+    // blank line, which may follow the length line or further lines after it.
+    const char* blank = nullptr;
+    for (const char* p = cr; p + 4 <= end; ++p) {
+        if (p[0] == '\r' && memcmp(p, "\r\n\r\n", 4) == 0) {
+            blank = p;
+            break;
+        }
+    }
+    if (!blank) return text == n ? kPartIncomplete : kPartNone;
     if (length) *length = ParseDecimal(value, cr);
-    if (headerLength) *headerLength = header;
+    if (headerLength) *headerLength = static_cast<int>(blank - block) + 4;
     return kPartFound;
 }
 
@@ -74,6 +84,7 @@ struct CStreamPlayer::ThreadStart {
 };
 
 void CStreamPlayer::SetPlayPassHook(void (*hook)(CStreamPlayer*)) { g_playPassHook = hook; }
+void CStreamPlayer::SetDrawHook(void (*hook)(CStreamPlayer*)) { g_drawHook = hook; }
 
 CStreamPlayer::CStreamPlayer() {
     m_hPlayEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -233,6 +244,8 @@ int CStreamPlayer::GetRendererCount() {
 }
 
 void CStreamPlayer::SetRenderScene(const CPXSceneInfo* scene, HWND hwnd) {
+    // The play thread reads the scene while it draws the grid.
+    CScopedLock lock(m_csRenderers);
     for (CRender* render : m_renderers) {
         if (render->GetWindow() == hwnd) {
             render->SetScene(scene);
@@ -245,6 +258,7 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
                                    const unsigned char* v, int uvStride) {
     if (!y) return -1;
     CScopedLock lock(m_csRenderers);
+    if (g_drawHook) g_drawHook(this);
     bool first = true;
     for (CRender* render : m_renderers) {
         bool own = first;
@@ -295,8 +309,10 @@ void CStreamPlayer::ApplySocketTimeouts() {
 
 bool CStreamPlayer::SendOwnRequest() {
     long length = static_cast<long>(strnlen(m_httpSocket.GetRequestText(), CHttpSocket::kRequestSize));
-    // An empty request is one that did not fit: nothing is sent.
-    if (length <= 0 || m_httpSocket.SendRequest(m_httpSocket.GetRequestText(), length) == 0) {
+    // An empty request is one that could not be built: nothing is sent. The header read
+    // sees the stop flag, so a transmitter that trickles its header cannot hold Stop.
+    if (length <= 0 ||
+        m_httpSocket.SendRequest(m_httpSocket.GetRequestText(), length, &m_bStop, CHttpSocket::kHeaderTimeLimitMs) == 0) {
         if (length <= 0) CLogFile::GetInstance()->Write("Http SendRequest fail!\n");
         return false;
     }

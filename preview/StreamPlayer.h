@@ -25,7 +25,8 @@ enum PartSearch {
 // Finds the "Content-Length:" line (any letter case) of the next part in the n bytes at
 // block, searched as text up to the first zero byte. On kPartFound, length is the value
 // (64-bit, saturated, 0 when empty or not a number) and headerLength the offset of the
-// part's first byte, four bytes past the CR that ends the value.
+// part's first byte, just behind the blank line (CR LF CR LF) that ends the part header,
+// wherever the length line stands in it.
 int ParseContentLength(const char* block, int n, long long* length, int* headerLength);
 
 class CStreamPlayer {
@@ -55,7 +56,8 @@ public:
     int ReleaseRenderers();
     int RenderToWindows(const unsigned char* y, int yStride, const unsigned char* u, const unsigned char* v,
                         int uvStride);
-    // The wall whose grid the first renderer of hwnd draws; null for none.
+    // The wall whose grid the first renderer of hwnd draws; null for none. Takes the
+    // renderer lock, so it waits for a picture being drawn.
     void SetRenderScene(const CPXSceneInfo* scene, HWND hwnd);
 
     static unsigned __stdcall DownloadThread(void* param);
@@ -79,6 +81,8 @@ public:
 
     // Test seam: called at the start of every pass of the play thread's loop.
     static void SetPlayPassHook(void (*hook)(CStreamPlayer*));
+    // Test seam: called by RenderToWindows with the renderer lock held, before it draws.
+    static void SetDrawHook(void (*hook)(CStreamPlayer*));
 
 private:
     struct ThreadStart;

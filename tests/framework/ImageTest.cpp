@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "framework/Gdi.h"
 #include "framework/Image.h"
+#include "tests/app/TempFolder.h"
 #include <string>
 #include <vector>
 
@@ -8,11 +9,11 @@
 // their alpha, premultiplied for per-pixel blending, drawn plain or blended.
 namespace {
 
-std::wstring TempFile(const wchar_t* name) {
-    wchar_t dir[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    return std::wstring(dir) + name;
-}
+// The files of these tests, in a folder of this process's own (made for the suite, removed
+// after it): two runs at once never share or remove each other's pictures.
+apptest::TempFolder* g_folder = nullptr;
+
+std::wstring TempFile(const wchar_t* name) { return *g_folder / name; }
 
 // A PNG whose top row is (r0, g0, b0, a0) and every other row (r1, g1, b1, a1).
 bool WritePng(const std::wstring& path, int w, int h, const BYTE top[4], const BYTE rest[4]) {
@@ -36,8 +37,13 @@ bool WritePng(const std::wstring& path, int w, int h, const BYTE top[4], const B
 
 class ImageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_gdiplus = new CGdiplusSession; }
+    static void SetUpTestSuite() {
+        s_gdiplus = new CGdiplusSession;
+        g_folder = new apptest::TempFolder(L"image");
+    }
     static void TearDownTestSuite() {
+        delete g_folder;
+        g_folder = nullptr;
         delete s_gdiplus;
         s_gdiplus = nullptr;
     }
@@ -137,6 +143,90 @@ TEST_F(ImageTest, Load_FailuresAndNoFileLock) {
     ASSERT_TRUE(bmp);
     EXPECT_TRUE(::DeleteFileW(path.c_str())) << "neither picture holds its file";
     EXPECT_EQ(bmp->GetWidth(), 6u);
+}
+
+namespace {
+std::vector<std::string> g_imageLogLines;
+void RecordImageLog(const char* line) { g_imageLogLines.push_back(line); }
+
+// The bytes of a PNG file whose header declares width x height but whose picture data is
+// a few bytes only: what a hostile or broken logo server could hand over.
+std::string PngDeclaring(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{ char(v >> 24), char(v >> 16), char(v >> 8), char(v) };
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        std::string body = std::string(type, 4) + data;
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char c : body) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(static_cast<uint32_t>(crc ^ 0xFFFFFFFFu));
+    };
+    std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);   // 8-bit RGBA
+    const std::string idat("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9);   // a zlib stream of one zero byte
+    return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+}  // namespace
+
+// A small file can declare any size: pictures beyond the largest one taken are refused,
+// with a line in the log, before any pixel buffer or row offset is made for them; the
+// largest side itself is taken.
+TEST_F(ImageTest, Load_RefusesPicturesBeyondTheLargestSize) {
+    SetImageLog(RecordImageLog);
+    const BYTE c[4] = { 1, 2, 3, 255 };
+    const std::wstring widest = TempFile(L"widest.png"), wider = TempFile(L"too-wide.png"), tall = TempFile(L"too-tall.png");
+    ASSERT_TRUE(WritePng(widest, kMaxImageSide, 1, c, c));
+    ASSERT_TRUE(WritePng(wider, kMaxImageSide + 1, 1, c, c));
+    ASSERT_TRUE(WritePng(tall, 1, kMaxImageSide + 1, c, c));
+    const std::wstring declared = TempFile(L"declares-huge.png");
+    {
+        HANDLE h = ::CreateFileW(declared.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        const std::string bytes = PngDeclaring(100000, 100000);
+        DWORD written = 0;
+        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ::CloseHandle(h);
+    }
+    const struct {
+        const char* name;
+        std::wstring path;
+        bool loads;
+        const char* logged;   // null: no line needed (the decoder may refuse the file first)
+    } cases[] = {
+        { "largest_side", widest, true, nullptr },
+        { "one_wider", wider, false, "Image: a picture of 16385 x 1 pixels is refused" },
+        { "one_taller", tall, false, "Image: a picture of 1 x 16385 pixels is refused" },
+        { "small_file_declaring_100000_square", declared, false, nullptr },
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        g_imageLogLines.clear();
+        CImage img;
+        EXPECT_EQ(img.Load(t.path.c_str()), t.loads ? S_OK : E_FAIL);
+        EXPECT_EQ(img.IsNull(), !t.loads);
+        EXPECT_EQ(LoadGdiplusBitmap(t.path.c_str()) != nullptr, t.loads);
+        if (t.loads) {
+            EXPECT_EQ(img.GetWidth(), kMaxImageSide);
+            EXPECT_EQ(img.GetPixelAddress(kMaxImageSide - 1, 0)[2], 1);
+            EXPECT_TRUE(g_imageLogLines.empty());
+        }
+        if (t.logged) {
+            ASSERT_EQ(g_imageLogLines.size(), 2u) << "one line per refused load";
+            EXPECT_EQ(g_imageLogLines[0], t.logged);
+        }
+    }
+    // An empty picture is held to the same limits, judged before anything is allocated.
+    g_imageLogLines.clear();
+    CImage empty;
+    EXPECT_FALSE(empty.Create(8193, 8193));
+    EXPECT_FALSE(empty.Create(kMaxImageSide + 1, 1));
+    EXPECT_TRUE(empty.IsNull());
+    EXPECT_EQ(g_imageLogLines.size(), 2u);
+    EXPECT_TRUE(empty.Create(kMaxImageSide, 2));
+    EXPECT_EQ(empty.GetPixelAddress(0, 1), static_cast<BYTE*>(empty.GetBits()) + kMaxImageSide * 4);
+    SetImageLog(nullptr);
 }
 
 // A scoped selection puts back what was selected before; a region grows by union.

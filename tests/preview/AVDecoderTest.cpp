@@ -3,9 +3,14 @@
 #include "tests/preview/PreviewTestUtil.h"
 #include "tools/siminstall/TransmitterEncoder.h"
 #include "tools/siminstall/TransmitterPicture.h"
+#include "tests/app/TempFolder.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace {
 
@@ -72,9 +77,14 @@ TEST_F(DecoderFixture, DecodeFrame_ChromaLayouts) {
         EXPECT_EQ(p.width, c.w);
         EXPECT_EQ(p.height, c.h);
         ExpectQuadrants(p);
-        // The last chroma row the renderer reads lies inside the plane.
-        const int chromaRows = (c.h + c.heightDivisor - 1) / c.heightDivisor;
-        EXPECT_LE(((c.h - 1) / 2) * p.uvStride, (chromaRows - 1) * (p.uvStride / (c.heightDivisor == 1 ? 2 : 1)));
+        // The last chroma bytes the renderer reads (row (h - 1) / 2 at the handed-out stride)
+        // lie inside the plane as the library made it: its own rows at its own stride.
+        const AVFrame* frame = decoder.m_pPicture;
+        ASSERT_EQ(p.u, frame->data[1]);
+        ASSERT_EQ(p.v, frame->data[2]);
+        const long long planeBytes = static_cast<long long>((c.h + c.heightDivisor - 1) / c.heightDivisor) * frame->linesize[1];
+        const long long lastRead = static_cast<long long>((c.h - 1) / 2) * p.uvStride + ((c.w & ~7) / 2 - 1);
+        EXPECT_LT(lastRead, planeBytes);
 
         // Through the converter too: the lower right is near white, the upper left red.
         const int pitch = c.w * 4;
@@ -157,6 +167,58 @@ TEST(DecoderBinding, MissingLibraries_LeaveDecoderClosed) {
     EXPECT_EQ(GetLastPicture(&decoder).y, nullptr);
     ReleaseDecoder(&decoder);
     EXPECT_EQ(log.Count("register all avcodec"), 1);
+}
+
+// Runs the load child from program (a folder of its own) with work as its working folder
+// and PATH; the two lines it writes name where avutil and avcodec came from.
+std::string RunLoadChild(const std::wstring& program, const std::wstring& work) {
+    const std::wstring result = work + L"loaded.txt";
+    ::DeleteFileW(result.c_str());
+    std::wstring cmd = L"\"" + program + L"preview_decoder_load_child.exe\" \"" + result + L"\"";
+    wchar_t oldPath[32767] = L"";
+    ::GetEnvironmentVariableW(L"PATH", oldPath, 32767);
+    ::SetEnvironmentVariableW(L"PATH", (work + L";" + oldPath).c_str());
+    STARTUPINFOW si = { sizeof(si) };
+    PROCESS_INFORMATION pi;
+    BOOL started = ::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, work.c_str(), &si, &pi);
+    ::SetEnvironmentVariableW(L"PATH", oldPath);
+    if (!started) return "<not started>";
+    DWORD code = 99;
+    if (::WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 98);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    if (code != 0) return "<exit code " + std::to_string(code) + ">";
+    return apptest::ReadBytes(result);
+}
+
+std::string Utf8(const std::wstring& text) {
+    char buf[MAX_PATH * 3];
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buf, sizeof(buf), nullptr, nullptr);
+    return std::string(buf, n > 0 ? n - 1 : 0);
+}
+
+// The decoder libraries come only from the program's own folder: copies planted in the
+// working folder or on PATH are never loaded, not even when the program's folder has none.
+TEST(DecoderBinding, LoadsOnlyFromTheProgramFolder) {
+    apptest::TempFolder root(L"decoder-load");
+    const std::wstring program = root / L"program\\";
+    const std::wstring work = root / L"work\\";
+    ASSERT_TRUE(::CreateDirectoryW(program.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(work.c_str(), nullptr));
+    const std::wstring here = previewtest::ModuleDir();
+    ASSERT_TRUE(::CopyFileW((here + L"preview_decoder_load_child.exe").c_str(),
+                            (program + L"preview_decoder_load_child.exe").c_str(), FALSE));
+    for (const wchar_t* name : { kAvutilLibraryName, kAvcodecLibraryName })
+        ASSERT_TRUE(::CopyFileW((here + name).c_str(), (work + name).c_str(), FALSE)) << "planted copy";
+
+    EXPECT_EQ(RunLoadChild(program, work), "none\nnone\n") << "nothing beside the program: nothing loaded";
+
+    for (const wchar_t* name : { kAvutilLibraryName, kAvcodecLibraryName })
+        ASSERT_TRUE(::CopyFileW((here + name).c_str(), (program + name).c_str(), FALSE));
+    const std::string loaded = RunLoadChild(program, work);
+    const std::string expected = Utf8(program + kAvutilLibraryName) + "\n" + Utf8(program + kAvcodecLibraryName) + "\n";
+    EXPECT_EQ(_stricmp(loaded.c_str(), expected.c_str()), 0) << loaded;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/PexoraApp.h"
 #include "preview/DbDownload.h"
 #include "tests/DataOP/BXTestSupport.h"
+#include "tests/preview/PreviewTestUtil.h"
 
 #include <cstdio>
 #include <fstream>
@@ -56,6 +57,34 @@ std::wstring WinePath(const std::string& unixPath) {
     std::wstring w = L"Z:";
     for (char c : unixPath) w += c == '/' ? L'\\' : wchar_t(static_cast<unsigned char>(c));
     return w;
+}
+
+// One line of a control connection, without its CR LF; empty when none came.
+std::string ReadLine(SOCKET s) {
+    DWORD timeout = 5000;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    std::string line;
+    char c;
+    while (line.size() < 512 && ::recv(s, &c, 1, 0) == 1) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        }
+        line += c;
+    }
+    return std::string();
+}
+
+int FilesIn(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW((dir + L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+    } while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    return n;
 }
 
 std::string ReadAll(const std::wstring& path) {
@@ -109,15 +138,30 @@ protected:
         bxtest::PumpUntil([] { return false; }, 50);   // a notice posted just before the end
         return ended;
     }
-    // Where the loopback FTP server of the test fixture runs, or false when it does not.
-    bool FtpServer(int* port, std::wstring* root) {
+    // The ctest fixture names its loopback FTP server's folder; without the name this
+    // run cannot know of a server.
+    static bool FtpConfigured() {
         const char* dir = getenv("HALVANE_FTP_DIR");
-        if (!dir || !*dir) return false;
-        std::string p = ReadAll(WinePath(std::string(dir) + "/port"));
-        if (p.empty()) return false;
+        return dir && *dir;
+    }
+    // Where the fixture's server runs. Once the fixture is configured, a server that left
+    // no port or does not greet is a failure, never a reason to skip.
+    void FtpServer(int* port, std::wstring* root) {
+        const std::string dir = getenv("HALVANE_FTP_DIR");
+        const std::string p = ReadAll(WinePath(dir + "/port"));
         *port = atoi(p.c_str());
-        *root = WinePath(std::string(dir) + "/root/");
-        return *port > 0;
+        *root = WinePath(dir + "/root/");
+        ASSERT_GT(*port, 0) << "the FTP fixture left no port in " << dir;
+        SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_NE(INVALID_SOCKET, s);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<u_short>(*port));
+        a.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+        std::string greeting;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) greeting = ReadLine(s);
+        ::closesocket(s);
+        ASSERT_EQ(greeting.compare(0, 3, "220"), 0) << "nothing answers as an FTP server on port " << *port;
     }
 
     MainWnd mainWnd;
@@ -189,9 +233,10 @@ TEST_F(DbDownloadTest, BadAddress_StartsNothingTextFreed) {
 // main window told; the fetch keeps its own address even when the next announcement
 // clears the tile's parts at once.
 TEST_F(DbDownloadTest, Fetch_FromLoopbackServer) {
+    if (!FtpConfigured()) GTEST_SKIP() << "HALVANE_FTP_DIR is unset: no loopback FTP server (run through ctest)";
     int port = 0;
     std::wstring root;
-    if (!FtpServer(&port, &root)) GTEST_SKIP() << "no loopback FTP server (run through ctest)";
+    ASSERT_NO_FATAL_FAILURE(FtpServer(&port, &root));
     const std::string db = ReadAll(root + L"db.bin");
     ASSERT_EQ(70000u, db.size());
     const std::string other = ReadAll(root + L"other.bin");
@@ -215,14 +260,16 @@ TEST_F(DbDownloadTest, Fetch_FromLoopbackServer) {
         ASSERT_TRUE(WaitFetchesEnded());
         EXPECT_EQ(1, mainWnd.ready);
         EXPECT_TRUE(*c.content == ReadAll(target));
+        EXPECT_EQ(1, FilesIn(dataDir)) << "a fetch's own file is left behind";
     }
 }
 
 // A fetch that fails for any reason tells nobody and leaves no file, not even the old one.
 TEST_F(DbDownloadTest, Fetch_FailuresPostNothingLeaveNoFile) {
+    if (!FtpConfigured()) GTEST_SKIP() << "HALVANE_FTP_DIR is unset: no loopback FTP server (run through ctest)";
     int port = 0;
     std::wstring root;
-    if (!FtpServer(&port, &root)) GTEST_SKIP() << "no loopback FTP server (run through ctest)";
+    ASSERT_NO_FATAL_FAILURE(FtpServer(&port, &root));
     const std::string p = std::to_string(port);
     struct Case {
         const char* name;
@@ -242,5 +289,51 @@ TEST_F(DbDownloadTest, Fetch_FailuresPostNothingLeaveNoFile) {
         ASSERT_TRUE(WaitFetchesEnded());
         EXPECT_EQ(0, mainWnd.ready);
         EXPECT_EQ(0, FileExists(target.c_str()));
+        EXPECT_EQ(0, FilesIn(dataDir)) << "a fetch's own file is left behind";
     }
+}
+
+// Two fetches at once: one completes and reports, and the other fails only afterwards.
+// The late failure must neither write into nor remove the file the first one completed.
+// The failing server holds its greeting until the first fetch has reported, then takes the
+// login and refuses the transfer.
+TEST_F(DbDownloadTest, Fetch_LateFailureKeepsTheCompletedFile) {
+    if (!FtpConfigured()) GTEST_SKIP() << "HALVANE_FTP_DIR is unset: no loopback FTP server (run through ctest)";
+    int port = 0;
+    std::wstring root;
+    ASSERT_NO_FATAL_FAILURE(FtpServer(&port, &root));
+    const std::string db = ReadAll(root + L"db.bin");
+    ASSERT_EQ(70000u, db.size());
+
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    previewtest::LoopbackServer refusing;
+    ASSERT_TRUE(refusing.Start("127.0.12.1", 21, [release](SOCKET s, int) {
+        ::WaitForSingleObject(release, 20000);
+        previewtest::SendText(s, "220 ready\r\n");
+        for (std::string line = ReadLine(s); !line.empty(); line = ReadLine(s)) {
+            const std::string verb = line.substr(0, 4);
+            if (verb == "USER") previewtest::SendText(s, "331 password please\r\n");
+            else if (verb == "PASS") previewtest::SendText(s, "230 logged in\r\n");
+            else if (verb == "PWD") previewtest::SendText(s, "257 \"/\"\r\n");
+            else if (verb == "TYPE") previewtest::SendText(s, "200 type set\r\n");
+            else if (verb == "QUIT") {
+                previewtest::SendText(s, "221 bye\r\n");
+                return;
+            } else previewtest::SendText(s, "550 refused\r\n");
+        }
+    }));
+    ::CreateDirectoryW(dataDir.c_str(), nullptr);
+    mainWnd.ready = 0;
+    EXPECT_EQ(1, Announce("ftp://halvane:fetch-test@127.0.12.1/db.bin"));   // port 21
+    EXPECT_TRUE(bxtest::PumpUntil([&] { return refusing.Connections() > 0; }, 10000));
+    EXPECT_EQ(1, Announce("ftp://halvane:fetch-test@127.0.0.1:" + std::to_string(port) + "/db.bin"));
+    EXPECT_TRUE(bxtest::PumpUntil([&] { return mainWnd.ready > 0; }, 20000));
+    EXPECT_TRUE(db == ReadAll(target));
+    ::SetEvent(release);
+    EXPECT_TRUE(WaitFetchesEnded());
+    refusing.Stop();
+    ::CloseHandle(release);
+    EXPECT_EQ(1, mainWnd.ready);
+    EXPECT_TRUE(db == ReadAll(target)) << "the late failure touched the completed file";
+    EXPECT_EQ(1, FilesIn(dataDir)) << "a fetch's own file is left behind";
 }

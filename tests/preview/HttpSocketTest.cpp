@@ -1,7 +1,9 @@
 #include "preview/HttpSocket.h"
 #include "tests/preview/PreviewTestUtil.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using previewtest::LoopbackServer;
@@ -17,7 +19,7 @@ const int kPort = 8081;
 class ScriptedServer {
 public:
     ScriptedServer() {
-        m_server.Start(kAddress, kPort, [this](SOCKET s, int) {
+        m_started = m_server.Start(kAddress, kPort, [this](SOCKET s, int) {
             std::string request = previewtest::ReadRequest(s);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -48,17 +50,22 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
     }
+    bool Started() const { return m_started; }
 
 private:
     LoopbackServer m_server;
+    bool m_started = false;
     std::mutex m_mutex;
     std::string m_reply;
     bool m_closeAfterReply = false;
     std::vector<std::string> m_requests;
 };
 
+// Every test that talks to the server fails when it could not listen, rather than
+// passing on whatever a failed connection happens to give.
 ScriptedServer& Server() {
     static ScriptedServer* server = new ScriptedServer();
+    EXPECT_TRUE(server->Started()) << "the scripted server cannot listen on " << kAddress << ":" << kPort;
     return *server;
 }
 
@@ -147,6 +154,38 @@ TEST(HttpSocket_Request, FormatRequestHeader_OversizedIsNotSent) {
     for (int i = 0; i < 100 && Server().Requests().size() == before; ++i) Sleep(20);
     ASSERT_GT(Server().Requests().size(), before);
     EXPECT_EQ(Server().Requests().back(), "");
+}
+
+// A device address with a line break would put header lines of its own into the request:
+// such a request is not built, and nothing of it reaches the wire.
+TEST(HttpSocket_Request, FormatRequestHeader_ControlCharactersAreRefused) {
+    struct Case {
+        const char* name;
+        std::string host, path;
+    } cases[] = {
+        { "cr_lf_in_path", "127.0.9.1", "/stream\r\nX-Injected: 1" },
+        { "lf_in_path", "127.0.9.1", "/stream\nX-Injected: 1" },
+        { "cr_in_path", "127.0.9.1", "/stream\rX" },
+        { "cr_lf_in_host", "127.0.9.1\r\nX-Injected: 1", "/stream" },
+        { "tab_in_path", "127.0.9.1", "/str\team" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = Server().Requests().size();
+        Server().SetReply("HTTP/1.1 200 OK\r\n\r\n");
+        CHttpSocket http;
+        std::string host = c.host, path = c.path;
+        long length = -1;
+        EXPECT_STREQ(http.FormatRequestHeader(&host[0], &path[0], length), "");
+        EXPECT_EQ(length, 0);
+        char server[] = "127.0.9.1";
+        ASSERT_EQ(http.Connect(server, kPort), 1);
+        EXPECT_EQ(http.SendRequest(), 0);
+        http.CloseSocket();
+        for (int i = 0; i < 100 && Server().Requests().size() == before; ++i) Sleep(20);
+        ASSERT_GT(Server().Requests().size(), before);
+        EXPECT_EQ(Server().Requests().back(), "") << "not a byte was sent";
+    }
 }
 
 struct FieldCase {
@@ -265,6 +304,87 @@ TEST(HttpSocket_Header, LongHeader_IsCutAndRestIsBody) {
     }
     EXPECT_EQ(rest, header.substr(1024));
     http.CloseSocket();
+}
+
+// Sends header a byte at a time, one every periodMs, while the client is there; counts
+// the bytes sent and calls onByte after each.
+struct TricklingServer {
+    TricklingServer(const std::string& header, DWORD periodMs, std::function<void(int)> onByte = nullptr) {
+        started = server.Start("127.0.9.3", kPort, [this, header, periodMs, onByte](SOCKET s, int) {
+            if (previewtest::ReadRequest(s).empty()) return;
+            for (char c : header) {
+                if (server.Stopping() || ::send(s, &c, 1, 0) != 1) return;
+                int n = ++sent;
+                if (onByte) onByte(n);
+                ::Sleep(periodMs);
+            }
+        });
+    }
+    LoopbackServer server;
+    std::atomic<int> sent{ 0 };
+    bool started = false;
+};
+
+// Sends the request to the trickling server; the header read happens inside.
+void SendToTrickle(CHttpSocket& http, const std::atomic<int>* stop, DWORD limitMs) {
+    char host[] = "127.0.9.3";
+    char path[] = "/stream";
+    long length = 0;
+    http.FormatRequestHeader(host, path, length);
+    ASSERT_EQ(http.Connect(host, kPort), 1);
+    // Each byte comes well within the receive time-out: only the bounds end the read.
+    ASSERT_EQ(http.SetTimeout(1000, 0), 1);
+    if (limitMs) ASSERT_EQ(http.SendRequest(nullptr, 0, stop, limitMs), 1);
+    else ASSERT_EQ(http.SendRequest(), 1);
+}
+
+// A peer that trickles its header a byte at a time, each just within the receive time-out,
+// would hold the reader for minutes: the whole read is bounded in time, and an owner's stop
+// flag ends it at once. The bytes left in the socket are body for whoever reads on.
+TEST(HttpSocket_Header, TrickledHeaderReadIsBounded) {
+    const std::string header = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(40, 's') + "\r\n\r\n";
+    {
+        SCOPED_TRACE("time_limit");
+        TricklingServer trickle(header, 100);
+        ASSERT_TRUE(trickle.started);
+        CHttpSocket http;
+        SendToTrickle(http, nullptr, 400);
+        int length = 0;
+        http.GetResponseHeader(length);
+        EXPECT_GT(length, 0);
+        EXPECT_LT(length, 15) << "read on past its time limit";
+        EXPECT_EQ(http.GetServerState(), -1) << "the status line never arrived whole";
+        http.CloseSocket();
+    }
+    {
+        SCOPED_TRACE("stop_flag");
+        std::atomic<int> stop{ 0 };
+        TricklingServer trickle(header, 100, [&stop](int n) {
+            if (n == 5) stop = 1;
+        });
+        ASSERT_TRUE(trickle.started);
+        CHttpSocket http;
+        SendToTrickle(http, &stop, 60000);
+        int length = 0;
+        http.GetResponseHeader(length);
+        // The flag is set right after the fifth byte, before the sixth is sent.
+        EXPECT_LE(length, 5) << "read on after the stop flag was set";
+        http.CloseSocket();
+    }
+    {
+        // The exported calls keep their signatures and get the program's own limit.
+        SCOPED_TRACE("exported_default_limit");
+        const std::string endless = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(2000, 's');
+        TricklingServer trickle(endless, 100);
+        ASSERT_TRUE(trickle.started);
+        CHttpSocket http;
+        SendToTrickle(http, nullptr, 0);
+        int length = 0;
+        http.GetResponseHeader(length);
+        EXPECT_GT(length, 0);
+        EXPECT_LT(length, static_cast<int>(CHttpSocket::kHeaderTimeLimitMs / 100) + 10);
+        http.CloseSocket();
+    }
 }
 
 TEST(HttpSocket_Connect, States) {

@@ -109,12 +109,13 @@ TEST_F(LogoFixture, Outcomes_Table) {
         { "end_mark_only", HttpReply(std::string("not a picture\xAE\x42\x60\x82", 17)), true, 1,
           std::string("not a picture\xAE\x42\x60\x82", 17) },
         { "empty", "", true, 0, "earlier logo" },
-        // Slower than the header's time-out: the header then arrives with the body and
-        // must not end up in the file.
-        { "slow_answer", HttpReply(png), true, 1, png, 900 },
+        // Slower than the header's time-out, but within the first body receive's: the
+        // header then arrives with the body and must not end up in the file.
+        { "slow_answer", HttpReply(png), true, 1, png, kLogoSocketTimeoutMs * 3 / 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const long lateBefore = GetLateLogoHeaderCount();
         WriteFileBytes(dir + L"logo.png", "earlier logo");
         LoopbackServer server;
         ASSERT_TRUE(server.Start("127.0.11.1", 80, [&c](SOCKET s, int) {
@@ -130,6 +131,7 @@ TEST_F(LogoFixture, Outcomes_Table) {
         EXPECT_EQ(results[0], c.expected);
         EXPECT_EQ(ReadFileBytes(dir + L"logo.png"), c.stored);
         EXPECT_EQ(FilesIn(dir), 1) << "no temporary file is left behind";
+        EXPECT_EQ(GetLateLogoHeaderCount() - lateBefore, c.answerAfterMs ? 1 : 0) << "the header came with the body";
     }
 }
 

@@ -14,8 +14,9 @@ struct Case {
 
 const std::string kPartHeader = "--frame\r\nContent-Type: image/jpeg\r\nContent-Length: 1234\r\n\r\n";
 
-// What the download thread relies on in a transmitter's stream: the length line, its CR,
-// and the JPEG bytes four bytes past that CR; everything else of a part header is skipped.
+// What the download thread relies on in a transmitter's stream: the length line somewhere
+// in the part header and the JPEG bytes right behind the header's blank line; every other
+// header line is skipped, wherever it stands.
 TEST(ParseContentLength, Table) {
     const Case cases[] = {
         { "typical_part", kPartHeader + "\xFF\xD8", kPartFound, 1234, static_cast<int>(kPartHeader.size()) },
@@ -31,9 +32,18 @@ TEST(ParseContentLength, Table) {
         // Far beyond 32 bits: kept in 64 bits, and saturated rather than wrapped.
         { "beyond_32_bits", "Content-Length: 4294967297\r\n\r\n", kPartFound, 4294967297LL, 30 },
         { "saturates", "Content-Length: 99999999999999999999999\r\n\r\n", kPartFound, 0x7FFFFFFFFFFFFFFFLL, 43 },
-        // A further header line behind the length is not understood: the data is taken to
-        // start inside it, and the part then fails its JPEG test.
-        { "line_after_length", "Content-Length: 5\r\nX-Y: 1\r\n\r\n", kPartFound, 5, 21 },
+        // Transmitters differ in the order of their header lines: the part starts behind
+        // the blank line, not four bytes past the length's CR.
+        { "length_first", "Content-Length: 5\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8", kPartFound, 5, 47 },
+        { "length_in_the_middle", "--frame\r\nContent-Length: 5\r\nContent-Type: image/jpeg\r\n\r\n", kPartFound, 5, 56 },
+        { "length_last", "--frame\r\nContent-Type: image/jpeg\r\nContent-Length: 5\r\n\r\n", kPartFound, 5, 56 },
+        { "extra_lines_after_length",
+          "--frame\r\nContent-Length: 5\r\nX-Timestamp: 1718000000.123\r\nX-Frame: 7\r\n\r\n", kPartFound, 5, 71 },
+        // Only the first blank line ends the header; one further on belongs to the data.
+        { "first_blank_line_ends", "Content-Length: 5\r\nX-Y: 1\r\n\r\nab\r\n\r\n", kPartFound, 5, 29 },
+        { "blank_line_after_extra_lines_cut", "Content-Length: 5\r\nX-Y: 1\r\n", kPartIncomplete, 0, 0 },
+        // A zero byte before the blank line: no header of a part.
+        { "zero_before_blank_line", std::string("Content-Length: 5\r\nX\x00\r\n\r\n", 25), kPartNone, 0, 0 },
         { "no_part", "--frame\r\nContent-Type: image/jpeg\r\n", kPartNone, 0, 0 },
         { "no_c_at_all", "xxxxxxxxxxxxxxxxxxxxxxxxxxx", kPartNone, 0, 0 },
         // The search is text: a zero byte before the header hides it.

@@ -3,8 +3,14 @@
 #include "tests/preview/WindowTestUtil.h"
 #include "tools/siminstall/TransmitterServer.h"
 #include <gtest/gtest.h>
+#include "model/PXSceneInfo.h"
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace previewtest;
 
@@ -51,6 +57,12 @@ std::string Part(const std::string& jpeg, const char* lengthName = "Content-Leng
            "\r\n\r\n" + jpeg + "\r\n";
 }
 
+// A part whose header has lines before and after its length line (each ending in CR LF).
+std::string PartAround(const std::string& before, const std::string& jpeg, const std::string& after) {
+    return "--b\r\n" + before + "Content-Length: " + std::to_string(jpeg.size()) + "\r\n" + after + "\r\n" + jpeg +
+           "\r\n";
+}
+
 const char kStreamHeader[] = "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=b\r\n\r\n";
 
 // Serves one scripted byte stream per connection (script(index) gives it), then holds
@@ -91,6 +103,15 @@ TEST(StreamPlayer_Framing, BurstsAndLengthRules) {
                                             Part(FakeJpeg(60)), 1, 2 },
         { "lower_case_length_name", Part(FakeJpeg(70), "Content-length") + Part(FakeJpeg(70), "content-length"), 2, 0 },
         { "missing_jpeg_marks", Part(std::string(80, 'x')) + Part(FakeJpeg(80)), 1, 1 },
+        // The length line first, in the middle and last, and among further lines of a
+        // transmitter's own: every part is found behind its blank line.
+        { "header_lines_in_any_order",
+          PartAround("", FakeJpeg(90), "Content-Type: image/jpeg\r\n") +
+              PartAround("Content-Type: image/jpeg\r\n", FakeJpeg(91), "X-Timestamp: 1718000000.123\r\n") +
+              Part(FakeJpeg(92)) +
+              PartAround("Content-Type: image/jpeg\r\nX-Frame: 4\r\n", FakeJpeg(93),
+                         "X-Timestamp: 1718000000.456\r\nX-Resolution: 352x288\r\n"),
+          4, 0 },
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -133,7 +154,11 @@ TEST(StreamPlayer_Framing, LengthBeyond32BitsIsRejectedAndConsumed) {
 // Headers and frames that trickle in, a few bytes per send, are kept across receives.
 TEST(StreamPlayer_Framing, TrickledPartsAreAssembled) {
     EnsureWinsock();
-    const std::string stream = kStreamHeader + Part(FakeJpeg(300)) + Part(FakeJpeg(3000)) + Part(FakeJpeg(50));
+    // The second part's blank line comes a line after its length: it arrives in a later
+    // send than the length does.
+    const std::string stream = kStreamHeader + Part(FakeJpeg(300)) +
+                               PartAround("", FakeJpeg(3000), "Content-Type: image/jpeg\r\nX-Timestamp: 1718000000.5\r\n") +
+                               Part(FakeJpeg(50));
     ScriptedStream server("127.0.10.31", [&](int) { return stream; }, [](SOCKET s, const std::string& bytes) {
         for (size_t at = 0; at < bytes.size(); at += 37) {
             SendText(s, bytes.substr(at, 37));
@@ -258,6 +283,126 @@ TEST(StreamPlayer_Sim, MisbehavingTransmitters) {
     }
     EXPECT_GT(log.Count("A Download thread exit!"), 0);
     EXPECT_GT(log.Count("A Play thread has exit!"), 0);
+}
+
+// A transmitter that sends its response header one byte just under every receive time-out
+// would keep the download thread inside the header for minutes. Stop must end it long
+// before the header's own time limit would, and so must destroying a player whose Stop
+// was never called. The server is declared after the players, so that a player stuck in
+// the header is let go when the server goes (the test then fails instead of hanging).
+TEST(StreamPlayer_Lifecycle, TrickledHeaderDoesNotHoldStopOrDestruction) {
+    EnsureWinsock();
+    const DWORD period = CStreamPlayer::kSocketTimeoutMs - 50;
+    std::string header = "HTTP/1.1 200 OK\r\nX-Slow: " + std::string(1000, 's');
+    std::unique_ptr<CStreamPlayer> stopped = std::make_unique<CStreamPlayer>();
+    std::unique_ptr<CStreamPlayer> destroyed = std::make_unique<CStreamPlayer>();
+    std::atomic<int> sent[2] = { { 0 }, { 0 } };
+    LoopbackServer server;
+    ASSERT_TRUE(server.Start("127.0.10.32", 80, [&](SOCKET s, int index) {
+        if (ReadRequest(s).empty() || index > 1) return;
+        for (char c : header) {
+            if (server.Stopping() || ::send(s, &c, 1, 0) != 1) return;
+            ++sent[index];
+            ::Sleep(period);
+        }
+    }));
+
+    stopped->Start(StreamUrl("127.0.10.32").c_str(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return sent[0] >= 2; }, 5000));
+    // Inside the header now: without the stop flag there, Stop would wait for the time limit.
+    const ULONGLONG took = TimedStop(*stopped);
+    EXPECT_LT(took, CHttpSocket::kHeaderTimeLimitMs / 2) << "Stop waited for the header's time limit";
+
+    destroyed->Start(StreamUrl("127.0.10.32").c_str(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return sent[1] >= 2; }, 5000));
+    HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread destroyer([&] {
+        destroyed.reset();
+        ::SetEvent(done);
+    });
+    EXPECT_EQ(::WaitForSingleObject(done, static_cast<DWORD>(kStopBoundMs)), WAIT_OBJECT_0)
+        << "the destructor waits for a thread stuck in the header";
+    server.Stop();
+    destroyer.join();
+    ::CloseHandle(done);
+}
+
+// A device address with a line break would carry header lines of its own into the request:
+// the player refuses the address, and the transmitter sees no connection and no byte.
+TEST(StreamPlayer_Lifecycle, AddressWithLineBreakIsRefused) {
+    EnsureWinsock();
+    std::mutex mutex;
+    std::string received;
+    LoopbackServer server;
+    ASSERT_TRUE(server.Start("127.0.10.33", 80, [&](SOCKET s, int) {
+        std::string request = ReadRequest(s, 1000);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received += request;
+        }
+        ReadRequest(s, 3000);   // hold, so that the client does not connect again
+    }));
+    for (const char* url : { "http://127.0.10.33/stream\r\nX-Injected: 1", "http://127.0.10.33/stream\nX: 1",
+                             "http://127.0.10.33/stream" }) {
+        SCOPED_TRACE(url);
+        const bool good = strchr(url, '\n') == nullptr;
+        CStreamPlayer player;
+        player.Start(url, nullptr);
+        if (good) {
+            EXPECT_TRUE(WaitFor([&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                return !received.empty();
+            }, 3000));
+        } else {
+            // A good address is connected and asked within this.
+            EXPECT_FALSE(WaitFor([&] { return server.Connections() > 0; }, 1000));
+        }
+        TimedStop(player);
+        std::lock_guard<std::mutex> lock(mutex);
+        const std::string expected = good ? std::string("GET /stream HTTP/1.1\r\nAccept:*/*\r\nUser-Agent:") +
+                                                kHttpAgentToken + "\r\nHost:127.0.10.33\r\nCache-Control:no-cache\r\n\r\n"
+                                          : std::string();
+        EXPECT_EQ(received, expected);
+    }
+}
+
+namespace scenelock {
+HANDLE g_drawing = nullptr;      // set by the hook: a picture is being drawn
+HANDLE g_sceneSet = nullptr;     // set once SetRenderScene has returned
+std::atomic<bool> g_setWhileDrawing{ false };
+void HoldWhileDrawing(CStreamPlayer*) {
+    ::SetEvent(g_drawing);
+    // A SetRenderScene that returns while the renderer lock is held here did not wait.
+    g_setWhileDrawing = ::WaitForSingleObject(g_sceneSet, 500) == WAIT_OBJECT_0;
+}
+}  // namespace scenelock
+
+// The play thread reads a renderer's scene while it draws the grid; giving a renderer its
+// scene must wait until that drawing is done.
+TEST(StreamPlayer_Windows, SetRenderSceneWaitsForDrawing) {
+    using namespace scenelock;
+    g_drawing = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_sceneSet = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND window = CreateTestWindow(0, 0, 64, 48, false);
+    CStreamPlayer player;
+    player.AddRenderWindow(window);
+    // Planes of the player's default picture size, which a player never started draws.
+    std::vector<unsigned char> plane(352 * 288, 128);
+    CStreamPlayer::SetDrawHook(HoldWhileDrawing);
+    std::thread drawer([&] { player.RenderToWindows(plane.data(), 352, plane.data(), plane.data(), 176); });
+    ASSERT_EQ(::WaitForSingleObject(g_drawing, 5000), WAIT_OBJECT_0);
+    CPXSceneInfo scene;
+    scene.m_nRows = 2;
+    scene.m_nCols = 2;
+    player.SetRenderScene(&scene, window);
+    ::SetEvent(g_sceneSet);
+    drawer.join();
+    CStreamPlayer::SetDrawHook(nullptr);
+    EXPECT_FALSE(g_setWhileDrawing) << "the scene was written while a picture was drawn";
+    player.ReleaseRenderers();
+    ::DestroyWindow(window);
+    ::CloseHandle(g_drawing);
+    ::CloseHandle(g_sceneSet);
 }
 
 TEST(StreamPlayer_Lifecycle, StopBeforeStartDoesNothing) {
