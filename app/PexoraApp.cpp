@@ -8,6 +8,7 @@
 #include "ui/PexoraDlg.h"
 #include <commctrl.h>
 #include "framework/GdiPlus.h"
+#include "framework/Image.h"
 #include <shlobj.h>
 #include <cstdio>
 
@@ -107,6 +108,8 @@ BOOL CPexoraApp::InitInstance() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     CLogFile::GetInstance()->SetPathW(MakeLogFileName(m_strDataDir, now).c_str());
+    // The picture loader sits below the log writer, so it reports refused pictures here.
+    SetImageLog([](const char* line) { CLogFile::GetInstance()->Write("%s", line); });
 
     CLocalConfig* config = CLocalConfig::GetInstance();
     config->Load(m_strDataDir);
