@@ -8,6 +8,7 @@
 #include "DataOP/RuntimeStore.h"
 #include "DataOP/SessionStore.h"
 #include "tests/DataOP/BXTestSupport.h"
+#include "tests/DataOP/LinkTestUtil.h"
 
 #include <memory>
 #include <string>
@@ -198,13 +199,6 @@ void ExpectStoresAndPayloads(const std::vector<Posted>& got) {
     EXPECT_EQ(0, BXLivePostedTextCount());
 }
 
-// Records the connection states the client reports.
-class LinkOwner : public INodeLinkOwner {
-public:
-    void SetConnectStatus(int state) override { states.push_back(state); }
-    std::vector<int> states;
-};
-
 class BXLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,7 +238,8 @@ protected:
 
     bxtest::TestNode node;
     bxtest::RecorderWnd rec;
-    LinkOwner owner;
+    // The client reports from its own threads while the test reads.
+    linktest::CStatusRecorder owner;
     std::unique_ptr<CBXNetClient> client;
 };
 
@@ -336,8 +331,8 @@ TEST_F(BXLinkTest, BadLength_EndsLinkAsLost) {
         EXPECT_EQ(0x1001u, ReadU32(node.Received(), 4));
         bxtest::PumpUntil([] { return false; }, 100);
         EXPECT_EQ(1u, rec.posted.size());   // the sentinel behind the bad header never ran
-        EXPECT_EQ(std::vector<int>({ 0, 1 }), owner.states);
-        owner.states.clear();
+        EXPECT_EQ(std::vector<int>({ 0, 1 }), owner.States());
+        owner.Clear();
         // Let the reconnect thread finish its one-second pause before the next case.
         bxtest::PumpUntil([&] { return client->IsReconnectRunning() == 0; }, 3000);
     }
@@ -353,7 +348,7 @@ TEST_F(BXLinkTest, Login_BytesAndLoggedInRule) {
     ASSERT_TRUE(node.Accept());
     ASSERT_TRUE(node.WaitReceived(77));
     const std::string login = node.Received().substr(0, 77);
-    EXPECT_EQ(std::vector<int>({ 1 }), owner.states);
+    EXPECT_EQ(std::vector<int>({ 1 }), owner.States());
     EXPECT_EQ(BXBuildLogin("quiver", "quiver", before, HALVANE_BX_IDENTITY).substr(0, 44), login.substr(0, 44));
     const std::string stamp = login.substr(44, 17);
     EXPECT_EQ("GMT", stamp.substr(14));
@@ -383,18 +378,11 @@ TEST_F(BXLinkTest, Login_BytesAndLoggedInRule) {
 }
 
 TEST_F(BXLinkTest, ConnectServer_FailureReported) {
-    bxtest::StartWinsock();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    int len = sizeof(a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::closesocket(s);   // nothing listens on this port now
-    client->SetServer(L"127.0.0.1", ntohs(a.sin_port));
+    linktest::CRefusedPort refused;
+    ASSERT_NE(0, refused.Port());
+    client->SetServer(L"127.0.0.1", refused.Port());
     EXPECT_EQ(0, client->ConnectServer());
-    EXPECT_EQ(std::vector<int>({ -1 }), owner.states);
+    EXPECT_EQ(std::vector<int>({ -1 }), owner.States());
 }
 
 // Requests of the header-only kinds and the wall layout go out exactly as built; a
