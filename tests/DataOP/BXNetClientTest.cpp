@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DataOP/BXNetClient.h"
+#include "DataOP/PostText.h"
 #include "DataOP/RuntimeStore.h"
 #include "DataOP/SessionStore.h"
 #include "tests/DataOP/BXTestSupport.h"
@@ -197,6 +198,7 @@ void ExpectStoresAndPayloads(const std::vector<Posted>& got) {
     }
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
     EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
 }
 
 class BXLinkTest : public ::testing::Test {
@@ -300,6 +302,7 @@ TEST_F(BXLinkTest, Replies_CutAtEveryFieldAreDroppedAlone) {
     EXPECT_FALSE(client->IsLoggedIn());
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
     EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
 }
 
 // Lengths no frame can have end the link as lost: the loss handling runs (logged out),
@@ -419,5 +422,34 @@ TEST_F(BXLinkTest, NoOwnerWindow_PayloadsFreed) {
     ASSERT_TRUE(bxtest::PumpUntil([&] { return client->IsLoggedIn(); }));
     EXPECT_EQ(0, BXLivePostedTextCount());
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
     EXPECT_TRUE(rec.posted.empty());
+}
+
+// Payloads posted to the owner window and still waiting when it goes are freed by the
+// drain its owner runs before destroying it; nothing else of the window is taken.
+TEST_F(BXLinkTest, OwnerWindowGoing_DrainFreesWaitingPayloads) {
+    Connect();
+    ASSERT_TRUE(node.Send(FrameBuilder(0x2005).U32(0).U8(0).Text("ftp://h/p").Build() +
+                          FrameBuilder(0x2006).U32(0).U8(0).Text("t").Build() +
+                          FrameBuilder(0x1104).Text("S").U32(1).U32(2).U8(1).U32(1).U32(2).Build() +
+                          FrameBuilder(0x2801).Text("a").U32(1).U32(2).U32(3).Text("b").Build() +
+                          FrameBuilder(0x2803).Text("c").U32(4).U32(5).U32(6).Text("d").Build() + Sentinel(7)));
+    // Waited for without pumping, so that everything stays in the window's queue: the
+    // sentinel's message is posted last.
+    MSG msg;
+    ASSERT_TRUE(linktest::WaitFor(
+        [&] { return ::PeekMessageW(&msg, rec.GetSafeHwnd(), WM_BX_RSP_2008, WM_BX_RSP_2008, PM_NOREMOVE) != FALSE; },
+        5000));
+    EXPECT_EQ(2, BXLivePostedTextCount());
+    EXPECT_EQ(1, BXLiveStatusBlockCount());
+    EXPECT_EQ(2, BXNoticeRecord::LiveCount());
+
+    client->SetOwnerWnd(nullptr);
+    EXPECT_EQ(5, DrainPostedTexts(rec.GetSafeHwnd()));
+    EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
+    EXPECT_EQ(0, BXNoticeRecord::LiveCount());
+    ASSERT_TRUE(rec.WaitForSentinel(7));
+    EXPECT_EQ(1u, rec.posted.size());
 }
