@@ -65,11 +65,7 @@ void BXFreeStatusBlock(LPARAM block);
 // Blocks made and not yet freed, for tests and diagnostics.
 long BXLiveStatusBlockCount();
 
-// True for the messages whose lParam is a payload that the receiver frees.
-constexpr bool BXCarriesPayload(UINT message) {
-    return message == WM_BX_TEXT_RSP || message == WM_BX_DB_URL_RSP || message == WM_BX_STATUS_CHANGE_NOTICE ||
-           message == WM_BX_RSP_2803 || message == WM_BX_RSP_2801;
-}
-// Frees the payload of such a message the way its kind was made; a null payload and any
-// other message are left alone. For receivers that have no use for a payload, and the drain.
+// Frees the payload of a message that carries one (3026, 3027, 3032, 3039, 3040) the way
+// its kind was made; a null payload and any other message are left alone. For receivers
+// that have no use for a payload, and for the drain.
 void BXFreePayload(UINT message, LPARAM lParam);
