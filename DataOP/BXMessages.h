@@ -1,8 +1,9 @@
 #pragma once
 // Window messages of the binary protocol client and the payloads that travel with them.
 // A payload changes owner with a successful post: the receiver frees it on every path
-// (texts with BXFreePostedText, the status block with free(), notice records with
-// delete); when the post fails the sender frees it at once.
+// (texts with BXFreePostedText, the status block with BXFreeStatusBlock, notice records
+// with delete, or any of them with BXFreePayload); when the post fails the sender frees it
+// at once. DrainPostedTexts (DataOP/PostText.h) frees those still waiting for a window.
 #include <windows.h>
 #include <atomic>
 #include <cstdint>
@@ -56,3 +57,15 @@ char* BXNewPostedText(const char* text, size_t length, size_t capacity);
 void BXFreePostedText(LPARAM text);
 // Texts made and not yet freed, for tests and diagnostics.
 long BXLivePostedTextCount();
+
+// The status-change block: a C runtime allocation of size bytes (null when it failed),
+// freed with BXFreeStatusBlock, which is free().
+unsigned char* BXNewStatusBlock(size_t size);
+void BXFreeStatusBlock(LPARAM block);
+// Blocks made and not yet freed, for tests and diagnostics.
+long BXLiveStatusBlockCount();
+
+// Frees the payload of a message that carries one (3026, 3027, 3032, 3039, 3040) the way
+// its kind was made; a null payload and any other message are left alone. For receivers
+// that have no use for a payload, and for the drain.
+void BXFreePayload(UINT message, LPARAM lParam);

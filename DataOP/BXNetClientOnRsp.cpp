@@ -12,7 +12,6 @@
 #include "app/Helpers.h"
 #include "app/LogFile.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -68,7 +67,7 @@ bool CBXNetClient::OnStatusChangeNoticeReq(const char* frame, uint32_t length) {
     HWND owner = LiveOwner();
     if (!owner) return true;
     const size_t blockLen = length - kBXHeaderSize;
-    unsigned char* block = static_cast<unsigned char*>(malloc(blockLen));
+    unsigned char* block = BXNewStatusBlock(blockLen);
     if (!block) return true;
     memcpy(block, frame + kBXHeaderSize, blockLen);
     // The receiver reads the pairs as host numbers; the rest of the block stays as sent.
@@ -80,7 +79,7 @@ bool CBXNetClient::OnStatusChangeNoticeReq(const char* frame, uint32_t length) {
         memcpy(pairs + i * 4, &v, 4);
     }
     if (!::PostMessageW(owner, WM_BX_STATUS_CHANGE_NOTICE, Word(n.devType), reinterpret_cast<LPARAM>(block)))
-        free(block);
+        BXFreeStatusBlock(reinterpret_cast<LPARAM>(block));
     return true;
 }
 

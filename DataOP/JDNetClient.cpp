@@ -21,13 +21,19 @@ CCriticalSection& InstanceLock() {
     return lock;
 }
 
+// The reader throws rather than reports for some documents (one nested deeper than its
+// limit, for one); those do not parse either, as the store reads them too.
 bool ParsesAsJson(const char* text) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
     const size_t length = strlen(text);
-    return reader->parse(text, text + length, &root, &errors);
+    try {
+        return reader->parse(text, text + length, &root, &errors);
+    } catch (const Json::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -103,6 +109,8 @@ void CJDNetClient::SendParamGet(const char* text) {
 void CJDNetClient::SendCommand(const char* text) { SendLine("", text); }
 
 void CJDNetClient::Heartbeat() { SendData(20, "config get version\r\n"); }
+
+void CJDNetClient::OnReconnected() { ReportConnectStatus(1); }
 
 char* CJDNetClient::FindFrame() {
     m_nFrameEnd = 0;

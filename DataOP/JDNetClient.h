@@ -46,6 +46,9 @@ public:
     void ConsumeFrame() override;
     int HandleFrame(char* frame) override;
     void Heartbeat() override;
+    // Tells the link owner that the link is up again, as after the first connection; the
+    // client asks the node for nothing anew.
+    void OnReconnected() override;
 
     // The store the JSON replies go to; the process-wide one unless a test gives its own.
     void SetStore(CJsonDataManager* store) { m_pStore = store; }

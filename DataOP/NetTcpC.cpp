@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 #include <process.h>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -282,9 +283,22 @@ int CNetTcpC::ProcessReceived(const char* data, int length) {
     memcpy(m_recvBuf + m_nRecvLen, data, static_cast<size_t>(length));
     m_nRecvLen += static_cast<DWORD>(length);
     while (char* frame = FindFrame()) {
-        int goOn = HandleFrame(frame);
+        int goOn = HandleOneFrame(frame);
         ConsumeFrame();
         if (!goOn) return 0;
+    }
+    return 1;
+}
+
+int CNetTcpC::HandleOneFrame(char* frame) {
+    // The frame came from outside: whatever its handling throws must neither end the
+    // receive thread (and with it the process) nor the link. The frame is dropped alone.
+    try {
+        return HandleFrame(frame);
+    } catch (const std::exception& e) {
+        CLogFile::GetInstance()->Write("A received frame could not be handled (%s); it is dropped", e.what());
+    } catch (...) {
+        CLogFile::GetInstance()->Write("A received frame could not be handled; it is dropped");
     }
     return 1;
 }
@@ -367,8 +381,12 @@ void CNetTcpC::RunReceiveLoop() {
 void CNetTcpC::RunReconnectLoop() {
     m_bReconnecting = 1;
     for (;;) {
+        bool linked = false;
         while (m_bAutoReconnect == 1) {
-            if (Reconnect()) break;
+            if (Reconnect()) {
+                linked = true;
+                break;
+            }
             ::Sleep(m_timings.reconnectPauseMs);
         }
         CScopedLock lock(m_csThreads);
@@ -376,6 +394,9 @@ void CNetTcpC::RunReconnectLoop() {
         // the loop still running and left the reconnecting to it.
         if (m_bAutoReconnect == 1 && m_bConnected == 0) continue;
         m_bReconnecting = 0;
+        // Still under the lock: a loss from here on finds no reconnect thread and reports
+        // itself afterwards, so "up again" can never follow the report of a newer loss.
+        if (linked && m_bConnected == 1) OnReconnected();
         return;
     }
 }

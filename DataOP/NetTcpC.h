@@ -72,6 +72,9 @@ public:
     virtual int HandleFrame(char* frame) = 0;
     // Queues one keep-alive request through SendData.
     virtual void Heartbeat() = 0;
+    // Called on the reconnect thread once its attempt has brought a lost link back and the
+    // link is still up; empty in the base.
+    virtual void OnReconnected() {}
 
     // Connects to a dotted IPv4 address (no name resolution) within the connect time-out
     // and starts the receive thread: 1 or 0. The address (at most 19 characters are kept)
@@ -122,6 +125,7 @@ protected:
     DWORD Now() const;
     // Appends one received chunk and handles every complete frame in it, in order:
     // 1 go on, 0 a handler asked to close, -1 the chunk did not fit (buffer discarded).
+    // A frame whose handler throws is logged and dropped, and the link goes on.
     int ProcessReceived(const char* data, int length);
 
     CWnd* m_pOwner = nullptr;                 // not owned; guarded by m_csOwner
@@ -143,6 +147,7 @@ protected:
     CCriticalSection* m_pSendLock;
 
 private:
+    int HandleOneFrame(char* frame);
     void RunReceiveLoop();
     void RunReconnectLoop();
     // Starts the receive thread for the socket just stored; false when it could not start.

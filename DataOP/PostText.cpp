@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "DataOP/BXMessages.h"
 #include "DataOP/Messages.h"
 
 namespace {
@@ -48,6 +49,12 @@ int DrainPostedTexts(HWND hwnd) {
     for (UINT id : {WM_MATRIX_INFO, WM_MATRIX_SET_REPLY, WM_NOTIFY_ENDPOINT, WM_PARAM_INFO, WM_PARAM_SET_REPLY}) {
         while (::PeekMessageW(&msg, hwnd, id, id, PM_REMOVE)) {
             FreePostedText(msg.wParam);
+            ++freed;
+        }
+    }
+    for (UINT id : {WM_BX_TEXT_RSP, WM_BX_DB_URL_RSP, WM_BX_STATUS_CHANGE_NOTICE, WM_BX_RSP_2803, WM_BX_RSP_2801}) {
+        while (::PeekMessageW(&msg, hwnd, id, id, PM_REMOVE)) {
+            BXFreePayload(id, msg.lParam);
             ++freed;
         }
     }

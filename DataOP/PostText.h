@@ -17,10 +17,11 @@ bool PostPlainMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam 
 // Frees a copy that arrived in a message's wParam (0 is ignored).
 void FreePostedText(WPARAM wParam);
 
-// Removes from the calling thread's queue every text message still waiting for the window
-// and frees its copy. The owner calls it once the posting threads have ended and before
-// it destroys the window, whose waiting messages would otherwise be dropped with their
-// copies. Returns how many were freed.
+// Removes from the calling thread's queue every message still waiting for the window that
+// carries a payload (the text client's texts, the binary client's texts, status blocks and
+// notice records) and frees it. The owner calls it once the posting threads have ended
+// and before it destroys the window, whose waiting messages would otherwise be dropped
+// with their payloads. Returns how many were freed.
 int DrainPostedTexts(HWND hwnd);
 
 // Copies made and not yet freed, for tests and diagnostics.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "DataOP/BXNetClient.h"
+#include "DataOP/PostText.h"
 #include "DataOP/RuntimeStore.h"
 #include "DataOP/SessionStore.h"
 #include "tests/DataOP/BXTestSupport.h"
+#include "tests/DataOP/LinkTestUtil.h"
 
 #include <memory>
 #include <string>
@@ -196,14 +198,8 @@ void ExpectStoresAndPayloads(const std::vector<Posted>& got) {
     }
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
     EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
 }
-
-// Records the connection states the client reports.
-class LinkOwner : public INodeLinkOwner {
-public:
-    void SetConnectStatus(int state) override { states.push_back(state); }
-    std::vector<int> states;
-};
 
 class BXLinkTest : public ::testing::Test {
 protected:
@@ -244,7 +240,8 @@ protected:
 
     bxtest::TestNode node;
     bxtest::RecorderWnd rec;
-    LinkOwner owner;
+    // The client reports from its own threads while the test reads.
+    linktest::CStatusRecorder owner;
     std::unique_ptr<CBXNetClient> client;
 };
 
@@ -305,6 +302,7 @@ TEST_F(BXLinkTest, Replies_CutAtEveryFieldAreDroppedAlone) {
     EXPECT_FALSE(client->IsLoggedIn());
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
     EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
 }
 
 // Lengths no frame can have end the link as lost: the loss handling runs (logged out),
@@ -336,8 +334,8 @@ TEST_F(BXLinkTest, BadLength_EndsLinkAsLost) {
         EXPECT_EQ(0x1001u, ReadU32(node.Received(), 4));
         bxtest::PumpUntil([] { return false; }, 100);
         EXPECT_EQ(1u, rec.posted.size());   // the sentinel behind the bad header never ran
-        EXPECT_EQ(std::vector<int>({ 0, 1 }), owner.states);
-        owner.states.clear();
+        EXPECT_EQ(std::vector<int>({ 0, 1 }), owner.States());
+        owner.Clear();
         // Let the reconnect thread finish its one-second pause before the next case.
         bxtest::PumpUntil([&] { return client->IsReconnectRunning() == 0; }, 3000);
     }
@@ -353,7 +351,7 @@ TEST_F(BXLinkTest, Login_BytesAndLoggedInRule) {
     ASSERT_TRUE(node.Accept());
     ASSERT_TRUE(node.WaitReceived(77));
     const std::string login = node.Received().substr(0, 77);
-    EXPECT_EQ(std::vector<int>({ 1 }), owner.states);
+    EXPECT_EQ(std::vector<int>({ 1 }), owner.States());
     EXPECT_EQ(BXBuildLogin("quiver", "quiver", before, HALVANE_BX_IDENTITY).substr(0, 44), login.substr(0, 44));
     const std::string stamp = login.substr(44, 17);
     EXPECT_EQ("GMT", stamp.substr(14));
@@ -383,18 +381,11 @@ TEST_F(BXLinkTest, Login_BytesAndLoggedInRule) {
 }
 
 TEST_F(BXLinkTest, ConnectServer_FailureReported) {
-    bxtest::StartWinsock();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    int len = sizeof(a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::closesocket(s);   // nothing listens on this port now
-    client->SetServer(L"127.0.0.1", ntohs(a.sin_port));
+    linktest::CRefusedPort refused;
+    ASSERT_NE(0, refused.Port());
+    client->SetServer(L"127.0.0.1", refused.Port());
     EXPECT_EQ(0, client->ConnectServer());
-    EXPECT_EQ(std::vector<int>({ -1 }), owner.states);
+    EXPECT_EQ(std::vector<int>({ -1 }), owner.States());
 }
 
 // Requests of the header-only kinds and the wall layout go out exactly as built; a
@@ -431,5 +422,34 @@ TEST_F(BXLinkTest, NoOwnerWindow_PayloadsFreed) {
     ASSERT_TRUE(bxtest::PumpUntil([&] { return client->IsLoggedIn(); }));
     EXPECT_EQ(0, BXLivePostedTextCount());
     EXPECT_EQ(0, BXNoticeRecord::LiveCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
     EXPECT_TRUE(rec.posted.empty());
+}
+
+// Payloads posted to the owner window and still waiting when it goes are freed by the
+// drain its owner runs before destroying it; nothing else of the window is taken.
+TEST_F(BXLinkTest, OwnerWindowGoing_DrainFreesWaitingPayloads) {
+    Connect();
+    ASSERT_TRUE(node.Send(FrameBuilder(0x2005).U32(0).U8(0).Text("ftp://h/p").Build() +
+                          FrameBuilder(0x2006).U32(0).U8(0).Text("t").Build() +
+                          FrameBuilder(0x1104).Text("S").U32(1).U32(2).U8(1).U32(1).U32(2).Build() +
+                          FrameBuilder(0x2801).Text("a").U32(1).U32(2).U32(3).Text("b").Build() +
+                          FrameBuilder(0x2803).Text("c").U32(4).U32(5).U32(6).Text("d").Build() + Sentinel(7)));
+    // Waited for without pumping, so that everything stays in the window's queue: the
+    // sentinel's message is posted last.
+    MSG msg;
+    ASSERT_TRUE(linktest::WaitFor(
+        [&] { return ::PeekMessageW(&msg, rec.GetSafeHwnd(), WM_BX_RSP_2008, WM_BX_RSP_2008, PM_NOREMOVE) != FALSE; },
+        5000));
+    EXPECT_EQ(2, BXLivePostedTextCount());
+    EXPECT_EQ(1, BXLiveStatusBlockCount());
+    EXPECT_EQ(2, BXNoticeRecord::LiveCount());
+
+    client->SetOwnerWnd(nullptr);
+    EXPECT_EQ(5, DrainPostedTexts(rec.GetSafeHwnd()));
+    EXPECT_EQ(0, BXLivePostedTextCount());
+    EXPECT_EQ(0, BXLiveStatusBlockCount());
+    EXPECT_EQ(0, BXNoticeRecord::LiveCount());
+    ASSERT_TRUE(rec.WaitForSentinel(7));
+    EXPECT_EQ(1u, rec.posted.size());
 }

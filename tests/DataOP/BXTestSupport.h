@@ -240,22 +240,19 @@ public:
         if (message == WM_BX_TEXT_RSP || message == WM_BX_DB_URL_RSP) {
             p.hasText = lParam != 0;
             if (lParam) p.text = reinterpret_cast<const char*>(lParam);
-            BXFreePostedText(lParam);
         } else if (message == WM_BX_STATUS_CHANGE_NOTICE) {
             const unsigned char* b = reinterpret_cast<const unsigned char*>(lParam);
             if (b) p.block.assign(b, b + blockSize);
-            free(reinterpret_cast<void*>(lParam));
         } else if (message == WM_BX_RSP_2801 || message == WM_BX_RSP_2803) {
-            BXNoticeRecord* rec = reinterpret_cast<BXNoticeRecord*>(lParam);
-            if (rec) {
+            if (const BXNoticeRecord* rec = reinterpret_cast<const BXNoticeRecord*>(lParam)) {
                 p.recText1 = rec->text1;
                 p.recText2 = rec->text2;
                 p.recNumbers[0] = rec->number1;
                 p.recNumbers[1] = rec->number2;
                 p.recNumbers[2] = rec->number3;
             }
-            delete rec;
         }
+        BXFreePayload(message, lParam);
         posted.push_back(p);
         return 0;
     }

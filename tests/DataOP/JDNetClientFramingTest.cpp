@@ -227,6 +227,36 @@ TEST(HandleFrame_JsonReplies, MissingArrayReadsAsEmptyDocument) {
     }
 }
 
+// Anything that can answer on the node's address may send a description nested deeper
+// than the JSON reader allows, unasked. It reads as a document that does not parse: the
+// store is emptied as for any such document, the message still goes out, no success is
+// claimed, and the reply behind it in the same chunk is handled on the same link.
+TEST(HandleFrame_JsonReplies, NestedTooDeepReadsAsUnparsable) {
+    const std::string deep(1001, '[');
+    struct Case {
+        const char* name;
+        std::string reply;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"scenes", "config get scene json string:\r\n" + deep + "\r\n\r\n", WM_SCENE_JSON_READY},
+        {"devices", "config get device json string:\r\n" + deep + "\r\n\r\n", WM_DEVICE_JSON_READY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedFixture f;
+        f.store.ParseDevices(R"([{"deviceType":"Transmitter","trueName":"OLD"}])");
+        EXPECT_EQ(1, f.Feed(c.reply + "matrix set ok\r\n\r\n"));
+        EXPECT_EQ((std::vector<UINT>{c.message, WM_MATRIX_SET_REPLY}), f.recorder.Messages());
+        EXPECT_FALSE(f.log.Contains("Parse scene json string success!"));
+        EXPECT_TRUE(f.log.Contains("Process a msg: " + deep));
+        std::vector<CPXDevice> tx;
+        EXPECT_EQ(c.message == WM_DEVICE_JSON_READY ? 0 : 1, f.store.GetTxList(tx));
+        std::vector<CPXSceneInfo*> scenes;
+        EXPECT_EQ(0, f.store.GetSceneList(scenes, nullptr));
+    }
+}
+
 // A chunk that cannot fit is reported, the buffer is emptied, and the caller is told to
 // drop the link; nothing of it is handled.
 TEST(ProcessReceived_Overflow, ChunkThatDoesNotFitDropsTheBuffer) {

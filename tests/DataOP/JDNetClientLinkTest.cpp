@@ -97,10 +97,9 @@ TEST(ConnectServer_Result, ConnectedOrRefused) {
 
     CJDNetClient refused;
     refused.SetTimings(FastTimings());
-    CLoopbackPeer closed;
-    const int port = closed.Port();
-    closed.StopListening();
-    refused.SetServer(L"127.0.0.1", port);
+    CRefusedPort closed;
+    ASSERT_NE(0, closed.Port());
+    refused.SetServer(L"127.0.0.1", closed.Port());
     EXPECT_EQ(0, refused.ConnectServer());
     EXPECT_EQ(0, refused.GetThreadState());
 }
@@ -114,10 +113,48 @@ TEST(ThreadServer_OversizedReply, LinkDroppedAndReplacedByAWorkingOne) {
     f.peer.Send(std::string(CNetTcpC::kRecvBufferSize + 100, 'x'));
     ASSERT_TRUE(f.peer.WaitAccepted(2, 4000));
     EXPECT_TRUE(f.log.Contains("Receive buffer overflow"));
-    EXPECT_EQ(std::vector<int>{0}, f.status.States());
+    EXPECT_TRUE(WaitFor([&] { return f.status.States() == std::vector<int>({0, 1}); }, 2000))
+        << "lost, then up again";
     ASSERT_TRUE(f.peer.Send("matrix set ok\r\n\r\n"));
     ASSERT_TRUE(f.recorder.PumpUntilCount(WM_MATRIX_SET_REPLY, 1, 2000));
     EXPECT_EQ("matrix set ok", f.recorder.Last(WM_MATRIX_SET_REPLY)->text);
+}
+
+// A description nested deeper than the JSON reader allows, sent unasked on a live link,
+// must not end the process nor the link: both are handled as documents that do not parse
+// and the next reply arrives on the same connection.
+TEST(ThreadServer_DeepReplies, UnaskedDeepDescriptionsKeepTheLink) {
+    LinkFixture f;
+    ASSERT_TRUE(f.Connect());
+    const std::string deep(1001, '[');
+    ASSERT_TRUE(f.peer.Send("config get scene json string:\r\n" + deep + "\r\n\r\n" +
+                            "config get device json string:\r\n" + deep + "\r\n\r\n" + "matrix set ok\r\n\r\n"));
+    ASSERT_TRUE(f.recorder.PumpUntilCount(WM_MATRIX_SET_REPLY, 1, 3000));
+    EXPECT_EQ((std::vector<UINT>{WM_SCENE_JSON_READY, WM_DEVICE_JSON_READY, WM_MATRIX_SET_REPLY}),
+              f.recorder.Messages());
+    EXPECT_FALSE(f.log.Contains("Parse scene json string success!"));
+    EXPECT_EQ(1, f.client->IsConnected());
+    EXPECT_EQ(1, f.peer.Accepted());
+    EXPECT_FALSE(f.peer.ClosedByClient(0));
+    EXPECT_TRUE(f.status.States().empty());
+}
+
+// After an automatic reconnection the owner is told that the link is up again, after the
+// report of the loss, and the client sends nothing on the new connection by itself.
+TEST(Reconnect_Status, LinkUpAgainReportedNothingSent) {
+    LinkFixture f;
+    NetTcpTimings timings = FastTimings();
+    timings.silenceLimitMs = 5000;  // the new connection stays quiet while it is watched
+    f.client->SetTimings(timings);
+    ASSERT_TRUE(f.Connect());
+    EXPECT_TRUE(f.status.States().empty()) << "the first connection is the connect thread's to report";
+    f.peer.CloseNewest();
+    ASSERT_TRUE(f.peer.WaitAccepted(2, 3000));
+    EXPECT_TRUE(WaitFor([&] { return f.status.States().size() >= 2; }, 2000));
+    ::Sleep(300);
+    EXPECT_EQ((std::vector<int>{0, 1}), f.status.States());
+    EXPECT_EQ(0, f.client->IsReconnectRunning());
+    EXPECT_EQ("", f.peer.Received(1));
 }
 
 // The unfinished reply of a lost connection never prefixes the next connection's first.

@@ -42,6 +42,47 @@ inline bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     return true;
 }
 
+// A TCP socket bound to address:port (0: a port of the system's choosing, stored in
+// *boundPort), not listening; INVALID_SOCKET when the bind failed.
+inline SOCKET BoundSocket(const char* address, int port, int* boundPort, int receiveBuffer = 0) {
+    StartWinsock();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return s;
+    BOOL reuse = TRUE;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof(reuse));
+    if (receiveBuffer)
+        ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof(receiveBuffer));
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = ::inet_addr(address);
+    addr.sin_port = ::htons(static_cast<u_short>(port));
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::closesocket(s);
+        return INVALID_SOCKET;
+    }
+    int len = sizeof(addr);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (boundPort) *boundPort = ::ntohs(addr.sin_port);
+    return s;
+}
+
+// A port of 127.0.0.1 that refuses every connect for as long as the object lives: bound,
+// so that no other socket of the machine can take it, and never listening.
+class CRefusedPort {
+public:
+    CRefusedPort() : m_sock(BoundSocket("127.0.0.1", 0, &m_port)) {}
+    ~CRefusedPort() {
+        if (m_sock != INVALID_SOCKET) ::closesocket(m_sock);
+    }
+    CRefusedPort(const CRefusedPort&) = delete;
+    CRefusedPort& operator=(const CRefusedPort&) = delete;
+    int Port() const { return m_sock != INVALID_SOCKET ? m_port : 0; }
+
+private:
+    int m_port = 0;
+    SOCKET m_sock;
+};
+
 // A TCP peer on 127.0.0.1 with a port of the system's choosing. It accepts every
 // connection, keeps what each one sent, and sends, closes or stops reading on request.
 class CLoopbackPeer {
@@ -59,19 +100,37 @@ public:
         for (Conn& c : m_conns)
             if (c.sock != INVALID_SOCKET) ::closesocket(c.sock);
         if (m_listen != INVALID_SOCKET) ::closesocket(m_listen);
+        if (m_held != INVALID_SOCKET) ::closesocket(m_held);
     }
 
     int Port() const { return m_port; }
 
-    // Stops accepting (connects are refused) or starts again on the same port.
+    // Stops accepting (connects are refused) or starts again on the same port. While
+    // stopped the port stays bound, without listening, so that nothing else of the
+    // machine can take it in between.
     void StopListening() {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ::closesocket(m_listen);
+            m_listen = INVALID_SOCKET;
+        }
+        // Wine: a listening socket closed while the peer's thread may still wait on it in
+        // select can hold its port a few milliseconds longer (seen here: one 5 ms retry),
+        // so the port is taken again as soon as it is free.
+        SOCKET held = INVALID_SOCKET;
+        for (int i = 0; i < 200 && held == INVALID_SOCKET; ++i) {
+            held = BoundSocket("127.0.0.1", m_port, nullptr);
+            if (held == INVALID_SOCKET) ::Sleep(5);
+        }
         std::lock_guard<std::mutex> lock(m_lock);
-        ::closesocket(m_listen);
-        m_listen = INVALID_SOCKET;
+        m_held = held;
     }
     bool ListenAgain() {
         std::lock_guard<std::mutex> lock(m_lock);
-        return Listen(m_port);
+        if (m_held == INVALID_SOCKET || ::listen(m_held, 8) != 0) return false;
+        m_listen = m_held;
+        m_held = INVALID_SOCKET;
+        return true;
     }
 
     int Accepted() {
@@ -140,25 +199,12 @@ private:
     };
 
     bool Listen(int port) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        BOOL reuse = TRUE;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof(reuse));
-        if (m_receiveBuffer)
-            ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&m_receiveBuffer),
-                         sizeof(m_receiveBuffer));
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-        addr.sin_port = ::htons(static_cast<u_short>(port));
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(m_listen, 8) != 0) {
+        m_listen = BoundSocket("127.0.0.1", port, &m_port, m_receiveBuffer);
+        if (m_listen != INVALID_SOCKET && ::listen(m_listen, 8) != 0) {
             ::closesocket(m_listen);
             m_listen = INVALID_SOCKET;
-            return false;
         }
-        int len = sizeof(addr);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ::ntohs(addr.sin_port);
-        return true;
+        return m_listen != INVALID_SOCKET;
     }
 
     void Run() {
@@ -213,6 +259,7 @@ private:
 
     int m_receiveBuffer;
     SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_held = INVALID_SOCKET;  // the port while not listening
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_closeOnAccept{false};
@@ -334,6 +381,10 @@ public:
         return m_states;
     }
     size_t Count() { return States().size(); }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_states.clear();
+    }
 
 private:
     std::mutex m_lock;

@@ -9,6 +9,7 @@
 #include <mmsystem.h>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "DataOP/NetTcpC.h"
 #include "tests/DataOP/LinkTestUtil.h"
@@ -18,7 +19,7 @@ using namespace linktest;
 namespace {
 
 // A client of the base with line framing: one frame per "\n"; the frame "bye" asks to
-// close, "slow" keeps the receive thread busy for a second.
+// close, "slow" keeps the receive thread busy for a second, "throw" makes its handler throw.
 class CLineClient : public CNetTcpC {
 public:
     explicit CLineClient(const NetTcpTimings& timings = FastTimings()) { SetTimings(timings); }
@@ -41,6 +42,7 @@ public:
             m_frames.push_back(frame);
         }
         if (strcmp(frame, "slow") == 0) ::Sleep(1000);
+        if (strcmp(frame, "throw") == 0) throw std::runtime_error("frame refused by the test");
         return strcmp(frame, "bye") != 0;
     }
     void Heartbeat() override {
@@ -88,19 +90,6 @@ private:
     std::atomic<int> m_disconnects{0};
 };
 
-int FreePort() {
-    StartWinsock();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    int len = sizeof(addr);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::closesocket(s);
-    return ::ntohs(addr.sin_port);
-}
-
 size_t CountOf(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -118,7 +107,9 @@ DWORD WrappingClock() { return ::timeGetTime() + g_clockOffset; }
 // at most 19 characters whatever it is given.
 TEST(Connect_Outcome, OnlyAnErrorFreeSocketConnects) {
     CLoopbackPeer peer;
-    const int refused = FreePort();
+    CRefusedPort refusedPort;
+    const int refused = refusedPort.Port();
+    ASSERT_NE(0, refused);
     const std::string longAddress(40, '1');
     struct Case {
         const char* name;
@@ -285,6 +276,29 @@ TEST(ThreadServer_HandlerClose, ClosesWithoutReconnect) {
     EXPECT_EQ(0, client.Disconnects());
     EXPECT_TRUE(status.States().empty());
     EXPECT_EQ(0, client.IsReconnectRunning());
+}
+
+// A frame whose handling throws is dropped alone: the exception leaves neither the
+// receive thread nor the link, and the frames behind it are handled as usual.
+TEST(ThreadServer_HandlerThrows, FrameDroppedLinkKept) {
+    CTempLog log;
+    CLoopbackPeer peer;
+    CStatusRecorder status;
+    CLineClient client;
+    client.SetLinkOwner(&status);
+    client.SetAutoReconnect(1);
+    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    peer.Send("one\nthrow\ntwo\n");
+    ASSERT_TRUE(WaitFor([&] { return client.Frames().size() == 3; }, 2000));
+    EXPECT_EQ((std::vector<std::string>{"one", "throw", "two"}), client.Frames());
+    EXPECT_EQ(0u, client.Buffered());
+    EXPECT_TRUE(log.Contains("A received frame could not be handled (frame refused by the test); it is dropped"));
+    EXPECT_EQ(1, client.SendData(6, "still\n"));
+    EXPECT_TRUE(peer.WaitReceived(0, "still\n", 2000));
+    EXPECT_EQ(1, client.IsConnected());
+    EXPECT_EQ(1, peer.Accepted());
+    EXPECT_TRUE(status.States().empty());
 }
 
 // After a loss the first attempt follows at once; while the node refuses, each further

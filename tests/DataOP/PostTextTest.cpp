@@ -1,9 +1,10 @@
-// Texts that travel with posted messages reach a real hidden window and are freed exactly
-// once on every path: handled, refused, and left waiting for a window about to go.
+// Payloads that travel with posted messages reach a real hidden window and are freed
+// exactly once on every path: handled, refused, and left waiting for a window about to go.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "DataOP/BXMessages.h"
 #include "DataOP/JDNetClient.h"
 #include "DataOP/PostText.h"
 #include "model/JsonDataManager.h"
@@ -59,17 +60,45 @@ TEST(PostTextMessage_NoWindow, NothingLeftAllocated) {
     }
 }
 
-// Texts still waiting when the window is about to go are freed by the drain, which takes
-// no other message of the window.
-TEST(DrainPostedTexts_BeforeDestroy, FreesWaitingTextsOnly) {
+// Payloads still waiting when the window is about to go are freed by the drain, those of
+// both clients and each the way it was made; it takes no other message of the window.
+TEST(DrainPostedTexts_BeforeDestroy, FreesWaitingPayloadsOnly) {
     const long before = GetLivePostedTextCount();
+    const long bxTextsBefore = BXLivePostedTextCount();
+    const long blocksBefore = BXLiveStatusBlockCount();
+    const long recordsBefore = BXNoticeRecord::LiveCount();
     CMessageRecorder recorder;
-    ASSERT_TRUE(PostTextMessage(recorder.Hwnd(), WM_MATRIX_INFO, "one"));
-    ASSERT_TRUE(PostPlainMessage(recorder.Hwnd(), WM_SCENE_JSON_READY));
-    ASSERT_TRUE(PostTextMessage(recorder.Hwnd(), WM_PARAM_SET_REPLY, "two"));
+    const HWND h = recorder.Hwnd();
+    ASSERT_TRUE(PostTextMessage(h, WM_MATRIX_INFO, "one"));
+    ASSERT_TRUE(PostPlainMessage(h, WM_SCENE_JSON_READY));
+    ASSERT_TRUE(PostTextMessage(h, WM_PARAM_SET_REPLY, "two"));
+    struct Case {
+        const char* name;
+        UINT message;
+        LPARAM payload;
+    };
+    const Case cases[] = {
+        {"binary text", WM_BX_TEXT_RSP, reinterpret_cast<LPARAM>(BXNewPostedText("t", 1, 8))},
+        {"database address", WM_BX_DB_URL_RSP, reinterpret_cast<LPARAM>(BXNewPostedText("ftp://h/p", 9, 13))},
+        {"status block", WM_BX_STATUS_CHANGE_NOTICE, reinterpret_cast<LPARAM>(BXNewStatusBlock(25))},
+        {"2801 record", WM_BX_RSP_2801, reinterpret_cast<LPARAM>(new BXNoticeRecord)},
+        {"2803 record", WM_BX_RSP_2803, reinterpret_cast<LPARAM>(new BXNoticeRecord)},
+        {"null text", WM_BX_TEXT_RSP, 0},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(::PostMessageW(h, c.message, 0, c.payload)) << c.name;
+    ASSERT_TRUE(::PostMessageW(h, WM_BX_LOGIN_RSP, 0, 0));
     EXPECT_EQ(before + 2, GetLivePostedTextCount());
-    EXPECT_EQ(2, DrainPostedTexts(recorder.Hwnd()));
+    EXPECT_EQ(bxTextsBefore + 2, BXLivePostedTextCount());
+    EXPECT_EQ(blocksBefore + 1, BXLiveStatusBlockCount());
+    EXPECT_EQ(recordsBefore + 2, BXNoticeRecord::LiveCount());
+
+    EXPECT_EQ(8, DrainPostedTexts(h));
     EXPECT_EQ(before, GetLivePostedTextCount());
+    EXPECT_EQ(bxTextsBefore, BXLivePostedTextCount());
+    EXPECT_EQ(blocksBefore, BXLiveStatusBlockCount());
+    EXPECT_EQ(recordsBefore, BXNoticeRecord::LiveCount());
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, h, WM_BX_LOGIN_RSP, WM_BX_LOGIN_RSP, PM_REMOVE)) << "no payload, left alone";
     recorder.Pump();
     EXPECT_EQ((std::vector<UINT>{WM_SCENE_JSON_READY}), recorder.Messages());
     EXPECT_EQ(0, DrainPostedTexts(nullptr));

@@ -188,7 +188,8 @@ TEST(SimInstall_Misbehaviour, ClientCopes) {
              ASSERT_TRUE(f.sim.Control("close"));
              ASSERT_TRUE(f.sim.WaitLine("open ", 100) && f.sim.WaitLine("closed ", 5000));
              ASSERT_TRUE(WaitFor([&] { return f.sim.CountLines("open ") == 2; }, 5000));
-             EXPECT_EQ(std::vector<int>{0}, f.status.States());
+             EXPECT_TRUE(WaitFor([&] { return f.status.States() == std::vector<int>({0, 1}); }, 2000))
+                 << "lost, then up again";
              ASSERT_TRUE(WaitFor([&] { return f.client->GetThreadState() == 1; }, 2000));
              EXPECT_TRUE(f.Ask([&] { f.client->SendMatrixGet(); }, WM_MATRIX_INFO));
          }},
@@ -238,7 +239,10 @@ TEST(SimInstall_Scenario, SilentNodeFromTheScenarioFile) {
     ASSERT_TRUE(f.sim.WaitLine("*#1 matrix get\\r\\n", 5000));
     ASSERT_TRUE(WaitFor([&] { return f.sim.CountLines("open ") >= 2; }, 5000));
     EXPECT_EQ(0u, f.sim.CountLines("tx "));
-    EXPECT_EQ(std::vector<int>{0}, f.status.States());
+    // Lost, then up again on the second connection (which the silence ends in turn).
+    ASSERT_TRUE(WaitFor([&] { return f.status.States().size() >= 2; }, 2000));
+    const std::vector<int> states = f.status.States();
+    EXPECT_EQ((std::vector<int>{0, 1}), std::vector<int>(states.begin(), states.begin() + 2));
     EXPECT_EQ(0u, f.recorder.records.size());
     ::DeleteFileW(scenario.c_str());
 }

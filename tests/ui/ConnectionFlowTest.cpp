@@ -2,6 +2,7 @@
 #include "DataOP/JDNetClient.h"
 #include "app/PexoraApp.h"
 #include "framework/Afx.h"
+#include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/PexoraDlg.h"
 
@@ -33,9 +34,7 @@ struct DialogAnswers {
     ~DialogAnswers() { CDialog::SetModalHook(nullptr); }
 };
 
-#define REQUIRE_LISTENING(server)                                                              \
-    if (!(server).IsListening()) GTEST_SKIP() << "cannot listen on a privileged loopback port " \
-                                                 "(the node's fixed port needs root)"
+#define REQUIRE_LISTENING(server) REQUIRE_PRIVILEGED_LISTEN((server).IsListening(), "a privileged loopback port")
 
 std::string LogoResponse(const std::string& png) {
     return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(png.size()) + "\r\n\r\n" + png;
@@ -146,8 +145,8 @@ TEST(ConnectionFlow, StartWhilePending_IsIgnored) {
 }
 
 // When the node goes away the receive thread shows the connecting text at once and the
-// client reconnects by itself once the node is back; the window changes nothing on that
-// reconnection and asks for nothing anew.
+// client reconnects by itself once the node is back; the window then shows the connected
+// text again (so the actions that need a live link work) and asks for nothing anew.
 TEST(ConnectionFlow, NodeRestart_ReconnectsByItself) {
     auto node = std::make_unique<uitest::LoopbackServer>("127.0.0.74", 23);
     REQUIRE_LISTENING(*node);
@@ -174,12 +173,19 @@ TEST(ConnectionFlow, NodeRestart_ReconnectsByItself) {
             since = ::GetTickCount();
             phase = 3;
             return false;
-        default:
+        case 3:   // the window hears of it (within the connect's settle time, and more)
+            if (dlg.GetConnectStatus() != 1 && ::GetTickCount() - since < 3000) return false;
+            since = ::GetTickCount();
+            phase = 4;
+            return false;
+        default:  // time for a request to go out, if one were sent
             return ::GetTickCount() - since > 700;
         }
     }, 30000);
     ASSERT_EQ(r, uitest::kScriptDone);
-    EXPECT_EQ(dlg.GetStatusText(), uitest::kConnecting);
+    EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
+    EXPECT_EQ(dlg.GetConnectStatus(), 1);
+    EXPECT_EQ(restarted->AcceptCount(), 1);
     EXPECT_EQ(restarted->Received(0), "") << "nothing is requested after an automatic reconnection";
     EXPECT_EQ(answers.warnings, 0);
 }

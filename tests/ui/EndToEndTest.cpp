@@ -7,6 +7,7 @@
 #include <json/json.h>
 #include "framework/Image.h"
 #include "tests/DataOP/SimProcess.h"
+#include "tests/ui/PrivilegedPort.h"
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 
 const char kNodeAddress[] = "127.0.0.81";
 const char kNoNodeAddress[] = "127.0.0.82";
+const char kDeepNodeAddress[] = "127.0.0.83";
 
 std::wstring DataDir() {
     wchar_t docs[MAX_PATH] = { 0 };
@@ -49,14 +51,14 @@ void ConfigureNode(const char* address) {
 }
 
 // The sample installation without its transmitters' streams (their addresses are other
-// tests'), its node and logo on this test's own address.
-std::wstring Scenario() {
+// tests'), its node and logo on the test's own address.
+std::wstring Scenario(const char* address) {
     Json::Value root;
     Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
-    root["node"]["address"] = kNodeAddress;
+    root["node"]["address"] = address;
     root["node"]["port"] = 23;
     root["transmitters"] = Json::Value(Json::arrayValue);
-    root["logo"]["address"] = kNodeAddress;
+    root["logo"]["address"] = address;
     wchar_t dir[MAX_PATH], file[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
     ::GetTempFileNameW(dir, L"e2e", 0, file);
@@ -65,6 +67,18 @@ std::wstring Scenario() {
 }
 
 std::wstring Widen(const char* s) { return std::wstring(s, s + strlen(s)); }
+
+// Starts the simulated installation on the node's fixed port of the address. When it
+// cannot listen there, the test skips only where that may be refused (see
+// PrivilegedPort.h), and fails otherwise.
+#define START_NODE(sim, scenario, address)                                                 \
+    if (!(sim).Start((scenario), L"--address " + Widen(address) + L" --port 23")) {         \
+        bool refused = false;                                                               \
+        for (const std::string& l : (sim).Lines())                                          \
+            refused = refused || l.find("cannot listen") != std::string::npos;              \
+        ASSERT_TRUE(refused) << "the simulated installation did not start";                \
+        REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                      \
+    }
 
 class CProgram {
 public:
@@ -78,6 +92,7 @@ public:
         return true;
     }
     DWORD Pid() const { return m_pi.dwProcessId; }
+    bool Running() const { return m_pi.hProcess && ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
     // A visible top-level window of the program with this title.
     HWND Find(const wchar_t* title, DWORD timeoutMs) {
         DWORD start = ::GetTickCount();
@@ -154,14 +169,9 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     CGdiplusSession gdiplus;
     ConfigureNode(kNodeAddress);
     ::DeleteFileW((DataDir() + L"logo.png").c_str());
-    const std::wstring scenario = Scenario();
+    const std::wstring scenario = Scenario(kNodeAddress);
     auto sim = std::make_unique<simtest::CSimProcess>();
-    if (!sim->Start(scenario, L"--address " + Widen(kNodeAddress) + L" --port 23")) {
-        for (const std::string& l : sim->Lines())
-            if (l.find("cannot listen") != std::string::npos)
-                GTEST_SKIP() << "the node's fixed port 23 needs root: " << l;
-        FAIL() << "the simulated installation did not start";
-    }
+    START_NODE(*sim, scenario, kNodeAddress);
 
     CProgram program;
     ASSERT_TRUE(program.Start());
@@ -211,6 +221,31 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(sim->WaitLine("*open ", 15000)) << "no reconnection";
     EXPECT_EQ(program.Close(), 0u);
+}
+
+// A node (or anything answering on its address) that sends, unasked, descriptions nested
+// deeper than the JSON reader allows: the program stays up, keeps its one link (its
+// receive thread still sends the keep-alive), and ends normally.
+TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
+    ConfigureNode(kDeepNodeAddress);
+    const std::wstring scenario = Scenario(kDeepNodeAddress);
+    simtest::CSimProcess sim;
+    START_NODE(sim, scenario, kDeepNodeAddress);
+
+    CProgram program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
+    ::Sleep(500);   // the replies to its requests are handled first
+    const std::string deep(1001, '[');
+    ASSERT_TRUE(sim.Control("send config get scene json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
+    ASSERT_TRUE(sim.Control("send config get device json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
+    // The keep-alive goes out 10 s after the last data, from the receive thread.
+    EXPECT_TRUE(sim.WaitLine("*config get version\\r\\n", 15000)) << "the link went quiet";
+    EXPECT_TRUE(program.Running()) << "the program ended";
+    EXPECT_EQ(sim.CountLines("open "), 1u) << "the link was not kept";
+    EXPECT_EQ(sim.CountLines("closed "), 0u);
+    EXPECT_EQ(program.Close(), 0u);
+    ::DeleteFileW(scenario.c_str());
 }
 
 // No node: the status line turns red and the warning offers its two ways out; choosing

@@ -3,6 +3,7 @@
 #include "app/PexoraApp.h"
 #include "framework/Dialog.h"
 #include "framework/Image.h"
+#include "tests/app/TempFolder.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -44,10 +45,16 @@ std::string ModuleDir() {
     return p.substr(0, p.rfind('\\') + 1);
 }
 
+namespace {
+// This test program's own temporary folder: the UI test programs run side by side and
+// each writes (and deletes) files of the same names there, the data folder's logo.png
+// among them.
+std::unique_ptr<apptest::TempFolder> g_tempFolder;
+}  // namespace
+
 std::wstring TempPath(const wchar_t* name) {
-    wchar_t dir[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    return std::wstring(dir) + name;
+    if (!g_tempFolder) g_tempFolder.reset(new apptest::TempFolder(L"ui"));
+    return g_tempFolder->Path() + name;
 }
 
 namespace {
@@ -62,14 +69,14 @@ public:
         ::WSAStartup(MAKEWORD(2, 2), &wsa);
         theApp.m_strAppDir = ModuleDir();
         theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
-        theApp.m_strDataDir = TempPath(L"halvane-ui-data\\");
+        theApp.m_strDataDir = TempPath(L"data\\");
         ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
-        ::DeleteFileW((theApp.m_strDataDir + L"logo.png").c_str());
         FillLanguage();
     }
     void TearDown() override {
         ::WSACleanup();
         m_gdiplus.reset();
+        g_tempFolder.reset();
     }
 
 private:

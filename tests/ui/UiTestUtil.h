@@ -83,6 +83,8 @@ private:
 // A PNG file of w x h pixels of one colour (alpha a), written with GDI+.
 bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a = 255);
 std::string ReadBinaryFile(const std::wstring& path);
+// A path in this test program's own temporary folder (made on first use, removed with
+// everything in it when the program's tests end); the data folder is TempPath(L"data\\").
 std::wstring TempPath(const wchar_t* name);
 
 }  // namespace uitest
