@@ -94,6 +94,14 @@ bool HandleTileBinaryMessage(DbDownloadState& tile, UINT message, WPARAM wParam,
         if (lParam == 4) CBXNetClient::GetInstance()->SendHeaderOnly(0x1005);
         *result = 1;
         return true;
+    case WM_BX_TEXT_RSP:
+    case WM_BX_STATUS_CHANGE_NOTICE:
+    case WM_BX_RSP_2803:
+    case WM_BX_RSP_2801:
+        // The tile has no use for these payloads, but as their receiver it must free them.
+        BXFreePayload(message, lParam);
+        *result = 0;
+        return true;
     default:
         return false;
     }

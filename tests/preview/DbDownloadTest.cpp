@@ -213,6 +213,20 @@ TEST_F(DbDownloadTest, TileProc_LoginAndStateQueueRequests) {
     EXPECT_EQ(0, GetRunningDbDownloads());
 }
 
+// The tile is the binary client's only receiver, so it frees the payloads it has no use
+// for: a text, a status block and both notice records.
+TEST_F(DbDownloadTest, TileProc_FreesPayloadsItDoesNotUse) {
+    const long texts = BXLivePostedTextCount(), blocks = BXLiveStatusBlockCount(), records = BXNoticeRecord::LiveCount();
+    EXPECT_EQ(0, tile.SendMessage(WM_BX_TEXT_RSP, 0, reinterpret_cast<LPARAM>(BXNewPostedText("abc", 3, 8))));
+    EXPECT_EQ(0, tile.SendMessage(WM_BX_TEXT_RSP, 0, 0));
+    EXPECT_EQ(0, tile.SendMessage(WM_BX_STATUS_CHANGE_NOTICE, 1, reinterpret_cast<LPARAM>(BXNewStatusBlock(16))));
+    EXPECT_EQ(0, tile.SendMessage(WM_BX_RSP_2803, 0, reinterpret_cast<LPARAM>(new BXNoticeRecord)));
+    EXPECT_EQ(0, tile.SendMessage(WM_BX_RSP_2801, 0, reinterpret_cast<LPARAM>(new BXNoticeRecord)));
+    EXPECT_EQ(texts, BXLivePostedTextCount());
+    EXPECT_EQ(blocks, BXLiveStatusBlockCount());
+    EXPECT_EQ(records, BXNoticeRecord::LiveCount());
+}
+
 // An address that cannot be split starts nothing, clears the tile's parts, and its text is
 // freed all the same.
 TEST_F(DbDownloadTest, BadAddress_StartsNothingTextFreed) {
