@@ -7,9 +7,12 @@
 #include <json/json.h>
 #include "framework/Image.h"
 #include "tests/DataOP/SimProcess.h"
+#include "tests/support/MouseInput.h"
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,21 @@ std::wstring Scenario() {
     root["node"]["address"] = kNodeAddress;
     root["node"]["port"] = 23;
     root["transmitters"] = Json::Value(Json::arrayValue);
+    root["logo"]["address"] = kNodeAddress;
+    wchar_t dir[MAX_PATH], file[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, L"e2e", 0, file);
+    WriteText(file, Json::StyledWriter().write(root));
+    return file;
+}
+
+// The sample installation as it stands, with its transmitters streaming on their own
+// addresses (this test runs alone), and its node and logo on this test's own address.
+std::wstring LiveScenario() {
+    Json::Value root;
+    Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
+    root["node"]["address"] = kNodeAddress;
+    root["node"]["port"] = 23;
     root["logo"]["address"] = kNodeAddress;
     wchar_t dir[MAX_PATH], file[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
@@ -137,6 +155,50 @@ bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
         ::Sleep(100);
     }
     return true;
+}
+
+// The visible child windows of w (direct children only), in z-order.
+std::vector<HWND> Children(HWND w) {
+    std::vector<HWND> out;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c)) out.push_back(c);
+    return out;
+}
+
+RECT RectOf(HWND w) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+// The display panel: the visible child dialog of the main window at the panel's place.
+HWND FindPanel(HWND main) {
+    for (HWND c : Children(main)) {
+        RECT r = RectOf(c);
+        if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) return c;
+    }
+    return nullptr;
+}
+
+// How many sampled pixels of the screen rectangle lie near the colour 0xRRGGBB.
+int CountNear(const RECT& r, int rgb) {
+    ScreenGrab grab(r);
+    int n = 0;
+    for (COLORREF c : grab.px)
+        n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
+             std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
+    return n;
+}
+
+// The command lines the node received, as it records them, without heartbeats.
+std::vector<std::string> Received(simtest::CSimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.Lines()) {
+        if (l.compare(0, 3, "rx ") != 0) continue;
+        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
+        if (line != "config get version\\r\\n") out.push_back(line);
+    }
+    return out;
 }
 
 std::wstring TextOf(HWND w) {
@@ -231,5 +293,83 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     ASSERT_TRUE(settings) << "the settings dialog did not open";
     ::PostMessageW(settings, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000));
+    EXPECT_EQ(program.Close(), 0u);
+}
+
+// From start to a group view with the sample installation: the source tiles show their
+// live pictures and the location list its groups; the operator's click on the first
+// location (real mouse input) makes the node receive "config get devicejsonstring",
+// "config get scenejsonstring", "param get Hall " and "matrix get" in that order, and the
+// node's switching report appears on the wall: each cell shows the picture of the source
+// the report names for its receiver.
+TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
+    ConfigureNode(kNodeAddress);
+    simtest::CSimProcess sim;
+    if (!sim.Start(LiveScenario(), L"--address " + Widen(kNodeAddress) + L" --port 23")) {
+        for (const std::string& l : sim.Lines())
+            if (l.find("cannot listen") != std::string::npos) GTEST_SKIP() << "ports 23 and 80 need root: " << l;
+        FAIL() << "the simulated installation did not start";
+    }
+    CProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND main = program.Find(L"Pexora", 20000);
+    ASSERT_TRUE(main);
+    HWND panel = nullptr;
+    std::vector<HWND> locations;
+    ASSERT_TRUE(WaitFor([&] {
+        panel = FindPanel(main);
+        locations = panel ? Children(panel) : std::vector<HWND>();
+        return locations.size() == 4;
+    }, 20000)) << "no location list";
+    EXPECT_EQ(Received(sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
+                                                        "config get scenejsonstring\\r\\n" }));
+    // Live source tiles: the first two show their transmitters' pictures (the lower part of
+    // each picture has its own colour), within seconds of the start.
+    const RECT tile1 = { 165 + 30, 770 + 5, 165 + 30 + 192, 770 + 5 + 108 };
+    const RECT tile2 = { tile1.right + 30, tile1.top, tile1.right + 30 + 192, tile1.bottom };
+    EXPECT_TRUE(WaitFor([&] { return CountNear(tile1, 0x2BB3A6) > 200 && CountNear(tile2, 0x3B7DD8) > 200; }, 10000))
+        << "the source tiles show no live picture";
+
+    // The first location is Control Room (sequence 1): the operator clicks it.
+    RECT first = RectOf(locations.back());
+    for (HWND l : locations) {
+        RECT r = RectOf(l);
+        if (r.left < first.left || (r.left == first.left && r.top < first.top)) first = r;
+    }
+    testsupport::MouseClick((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+
+    // The wall tile (the widest child of the panel) gets one preview per cell.
+    HWND wall = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        wall = nullptr;
+        for (HWND c : Children(panel)) {
+            RECT r = RectOf(c);
+            if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
+        }
+        return wall && Children(wall).size() == 4;
+    }, 15000)) << "the switching report did not reach the wall";
+    std::vector<std::string> asked = Received(sim);
+    ASSERT_GE(asked.size(), 4u);
+    EXPECT_EQ(asked[0], "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(asked[1], "config get scenejsonstring\\r\\n");
+    EXPECT_EQ(asked[2], "param get Hall \\r\\n");
+    EXPECT_EQ(asked[3], "matrix get\\r\\n");
+
+    // Hall shows its Quad layout: RX-01 CAM-1, RX-02 CAM-2, RX-03 PC-1, RX-04 PC-2.
+    ::Sleep(1500);   // the previews' next frames
+    RECT w = RectOf(wall);
+    const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
+    struct Cell {
+        int col, row, rgb;
+        const char* source;
+    } cells[] = { { 0, 0, 0x2BB3A6, "CAM-1" }, { 1, 0, 0x3B7DD8, "CAM-2" }, { 0, 1, 0xD8A03B, "PC-1" }, { 1, 1, 0xC0504D, "PC-2" } };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.source);
+        RECT r = { w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
+        int own = CountNear(r, c.rgb);
+        EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
+        for (const Cell& other : cells)
+            if (other.rgb != c.rgb) EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+    }
     EXPECT_EQ(program.Close(), 0u);
 }
