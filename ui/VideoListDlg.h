@@ -51,6 +51,15 @@ protected:
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
     HBRUSH OnCtlColor(HDC hdc, HWND hCtl, UINT nCtlColor);
 
+    // A drag released further than this turns the page; a shorter one springs back.
+    static constexpr int kPageDragPixels = 100;
+
+    // A tile's rectangle in this panel's client coordinates.
+    RECT TileRect(CWndStatic* tile) const;
+    // Moves every tile sideways by dx in one batch; the strips they uncover are added to
+    // uncovered, or invalidated at once when it is null.
+    void MoveTiles(int dx, HRGN uncovered);
+
     CWnd* m_pBtnLeft = nullptr;
     CWnd* m_pBtnRight = nullptr;
 };
