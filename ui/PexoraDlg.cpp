@@ -414,6 +414,9 @@ void CPexoraDlg::OnBnClickedClose() {
 
 void CPexoraDlg::StopPreviews() {
     m_displayPanel.ClearTiles();
+    // Each list tells all its players to stop before it waits for any, so the window waits
+    // about one player's stop bound however many streams stall; only one of the two lists
+    // holds tiles at a time (the full-screen view replaces the normal one).
     m_sourceList.StopAllPreviews();
     m_fullScreenList.StopAllPreviews();
     ClearSourceRecords();
