@@ -8,8 +8,8 @@
 #include "app/Helpers.h"
 #include "app/PexoraApp.h"
 #include "app/resource.h"
-#include "framework/Image.h"
 #include "model/JsonDataManager.h"
+#include "ui/TileSkin.h"
 #include "ui/VideoDlg.h"
 #include "ui/WndStatic.h"
 #include <algorithm>
@@ -62,6 +62,12 @@ CTVWallDlg::~CTVWallDlg() {
 }
 
 BOOL CTVWallDlg::PreTranslateMessage(MSG* pMsg) { return CDialog::PreTranslateMessage(pMsg); }
+
+BOOL CTVWallDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    return TRUE;
+}
 
 // ---- cells --------------------------------------------------------------------------
 
@@ -319,10 +325,8 @@ void CTVWallDlg::OnPaint() {
 void CTVWallDlg::DrawCaption(HDC) {}
 
 void CTVWallDlg::DrawBackground(HDC hdc) {
-    // One picture for every wall tile; a failed load is tried again at the next paint.
     static CImage s_wall;
-    if (s_wall.IsNull()) s_wall.Load(AnsiToWString(theApp.m_strSkinDir + "tvwall.png").c_str());
-    if (s_wall.IsNull()) return;
+    if (!LoadTileSkin(s_wall, "tvwall.png", false)) return;
     RECT c;
     GetClientRect(&c);
     // 50 pixels of the picture fall outside the tile on every side.

@@ -80,6 +80,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The dialog's own set-up; the previews dropped on a tile are clipped out of its painting,
+    // so its grid and frames never cover their pictures.
+    BOOL OnInitDialog() override;
     void OnPaint();
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
