@@ -49,16 +49,26 @@ BEGIN_MESSAGE_MAP(CTVWallDlg, CDialog)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONUP()
     ON_WM_HELPINFO()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTVWallDlg::CTVWallDlg(CWnd* pParent) : CDialog(IDD_TVWALL, pParent) { CRx::SetSourceNameFn(&PreviewSourceName); }
 
 CTVWallDlg::~CTVWallDlg() {
     ClearRxList();
+    DeleteAllPreviews();
+}
+
+void CTVWallDlg::DeleteAllPreviews() {
     RemoveAllWindows();
     // Previews whose removal was still queued: their message will find no tile.
     for (CVideoDlg* p : m_removing) DeletePreview(p);
     m_removing.clear();
+}
+
+void CTVWallDlg::OnDestroy() {
+    DeleteAllPreviews();
+    Default();
 }
 
 BOOL CTVWallDlg::PreTranslateMessage(MSG* pMsg) { return CDialog::PreTranslateMessage(pMsg); }

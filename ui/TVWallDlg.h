@@ -86,6 +86,9 @@ protected:
     void OnPaint();
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    // The previews go while their windows still exist, so each is detached from its player
+    // also when the tile's window goes first (its parent destroyed).
+    void OnDestroy();
     void OnLButtonDown(UINT flags, POINT pt);
     void OnLButtonDblClk(UINT flags, POINT pt);
     void OnLButtonUp(UINT flags, POINT pt);
@@ -102,6 +105,8 @@ protected:
     void QueueRemoval(CVideoDlg* preview);
     // Detaches a preview from its player, destroys its window and deletes it.
     static void DeletePreview(CVideoDlg* preview);
+    // Every preview, those waiting for their removal included.
+    void DeleteAllPreviews();
 
     // Previews taken out of m_windows and waiting for their WM_REMOVE_WALL_WINDOW: only these
     // are ever removed by that message, and the destructor deletes those still waiting.
