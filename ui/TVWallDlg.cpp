@@ -8,8 +8,8 @@
 #include "app/Helpers.h"
 #include "app/PexoraApp.h"
 #include "app/resource.h"
-#include "framework/Image.h"
 #include "model/JsonDataManager.h"
+#include "ui/TileSkin.h"
 #include "ui/VideoDlg.h"
 #include "ui/WndStatic.h"
 #include <algorithm>
@@ -49,19 +49,35 @@ BEGIN_MESSAGE_MAP(CTVWallDlg, CDialog)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONUP()
     ON_WM_HELPINFO()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTVWallDlg::CTVWallDlg(CWnd* pParent) : CDialog(IDD_TVWALL, pParent) { CRx::SetSourceNameFn(&PreviewSourceName); }
 
 CTVWallDlg::~CTVWallDlg() {
     ClearRxList();
+    DeleteAllPreviews();
+}
+
+void CTVWallDlg::DeleteAllPreviews() {
     RemoveAllWindows();
     // Previews whose removal was still queued: their message will find no tile.
     for (CVideoDlg* p : m_removing) DeletePreview(p);
     m_removing.clear();
 }
 
+void CTVWallDlg::OnDestroy() {
+    DeleteAllPreviews();
+    Default();
+}
+
 BOOL CTVWallDlg::PreTranslateMessage(MSG* pMsg) { return CDialog::PreTranslateMessage(pMsg); }
+
+BOOL CTVWallDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    return TRUE;
+}
 
 // ---- cells --------------------------------------------------------------------------
 
@@ -319,10 +335,8 @@ void CTVWallDlg::OnPaint() {
 void CTVWallDlg::DrawCaption(HDC) {}
 
 void CTVWallDlg::DrawBackground(HDC hdc) {
-    // One picture for every wall tile; a failed load is tried again at the next paint.
     static CImage s_wall;
-    if (s_wall.IsNull()) s_wall.Load(AnsiToWString(theApp.m_strSkinDir + "tvwall.png").c_str());
-    if (s_wall.IsNull()) return;
+    if (!LoadTileSkin(s_wall, "tvwall.png", false)) return;
     RECT c;
     GetClientRect(&c);
     // 50 pixels of the picture fall outside the tile on every side.

@@ -80,9 +80,15 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The dialog's own set-up; the previews dropped on a tile are clipped out of its painting,
+    // so its grid and frames never cover their pictures.
+    BOOL OnInitDialog() override;
     void OnPaint();
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    // The previews go while their windows still exist, so each is detached from its player
+    // also when the tile's window goes first (its parent destroyed).
+    void OnDestroy();
     void OnLButtonDown(UINT flags, POINT pt);
     void OnLButtonDblClk(UINT flags, POINT pt);
     void OnLButtonUp(UINT flags, POINT pt);
@@ -99,6 +105,8 @@ protected:
     void QueueRemoval(CVideoDlg* preview);
     // Detaches a preview from its player, destroys its window and deletes it.
     static void DeletePreview(CVideoDlg* preview);
+    // Every preview, those waiting for their removal included.
+    void DeleteAllPreviews();
 
     // Previews taken out of m_windows and waiting for their WM_REMOVE_WALL_WINDOW: only these
     // are ever removed by that message, and the destructor deletes those still waiting.
