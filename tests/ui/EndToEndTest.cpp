@@ -127,14 +127,36 @@ private:
     DWORD m_code = 0;
 };
 
-// Pixels of the screen in r.
+// Pixels of the screen in r (every second one in each direction), copied in one piece:
+// one GetPixel per pixel is an X round trip each under Wine.
 struct ScreenGrab {
     std::vector<COLORREF> px;
     RECT r;
     explicit ScreenGrab(RECT rect) : r(rect) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) return;
         HDC screen = ::GetDC(nullptr);
-        for (int y = r.top; y < r.bottom; y += 2)
-            for (int x = r.left; x < r.right; x += 2) px.push_back(::GetPixel(screen, x, y));
+        HDC mem = ::CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) {
+                DWORD c = p[y * w + x];   // 0x00RRGGBB
+                px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+            }
+        ::SelectObject(mem, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(mem);
         ::ReleaseDC(nullptr, screen);
     }
     int Count(bool (*pred)(COLORREF)) const {
@@ -237,8 +259,11 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     std::vector<std::string> received;
     for (const std::string& l : sim->Lines())
         if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
-    ASSERT_EQ(received.size(), 1u);
+    // The device request first; its reply (with no transmitters here) leads to the scene
+    // request, and nothing else is asked before a group is opened.
+    ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
 
     // What the operator sees: the status line in dark text, and the node's logo on the
     // LOGO button at (150, -5).
