@@ -382,8 +382,11 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 6u);
 
         std::vector<CWndStatic*> tilesBefore(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
+        dlg.m_btnPowerOn.ShowWindow(SW_HIDE);   // a rebuild would show it again
         dlg.PostMessage(WM_DEVICE_JSON_READY, 0, 0);
         uitest::PumpUntil([] { return false; }, 700);
+        EXPECT_FALSE(dlg.m_btnPowerOn.IsWindowVisible()) << "a repeated device reply changes nothing";
+        dlg.m_btnPowerOn.ShowWindow(SW_SHOW);
         EXPECT_EQ(node.Received().size(), 2u) << "a repeated device reply sends nothing";
         EXPECT_EQ(std::vector<CWndStatic*>(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end()), tilesBefore);
 
