@@ -221,7 +221,13 @@ TEST(SourceList_Drag, PressElsewhereThenMoveInMovesNothing) {
         for (int i = 0; i < 10; ++i) stage.list.AddSourceTile(Record("TX-" + std::to_string(i + 1)));
         const RECT list = stage.ListRect();
         const int y = list.top + 160;
-        testsupport::MouseDrag(POINT{ list.left - 40, y }, POINT{ list.left + 400, y }, 8);
+        testsupport::MouseMoveTo(list.left - 40, y);
+        testsupport::MouseLeftDown();
+        for (int x = list.left; x <= list.left + 400; x += 50) testsupport::MouseMoveTo(x, y);
+        testsupport::PumpFor(50);
+        EXPECT_EQ(RowAt(stage), 30) << "the row followed a press made outside the list";
+        EXPECT_EQ(stage.list.m_bDragging, 0);
+        testsupport::MouseLeftUp();
         testsupport::PumpFor(50);
         EXPECT_EQ(RowAt(stage), 30);
     }
