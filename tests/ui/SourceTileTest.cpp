@@ -21,7 +21,6 @@
 #include "DataOP/Messages.h"
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <type_traits>
 
 using namespace srctest;
@@ -555,4 +554,119 @@ TEST(SourceTile_Drag, QuietStreamStopsDrags) {
     Drag(TileCentre(tile), TileCentre(s.DisplayOf("RX-20")));
     EXPECT_TRUE(s.node.WaitReceived(""));
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 0);
+}
+
+namespace {
+
+std::wstring WriteLogo(const wchar_t* name, const std::vector<uint8_t>& png) {
+    const std::wstring path = uitest::TempPath(name);
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(h, png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
+    ::CloseHandle(h);
+    return path;
+}
+
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+    POINT p = { x, y };
+    ::ClientToScreen(hwnd, &p);
+    HDC screen = ::GetDC(nullptr);
+    COLORREF c = ::GetPixel(screen, p.x, p.y);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+}
+
+bool IsGrey(COLORREF c, int value, int tolerance = 2) {
+    return std::abs(GetRValue(c) - value) <= tolerance && std::abs(GetGValue(c) - value) <= tolerance &&
+           std::abs(GetBValue(c) - value) <= tolerance;
+}
+
+// Where the tests leave their screenshots: HALVANE_SHOT_DIR when set, else the temp folder.
+std::string ShotPath(const char* name) {
+    char dir[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableA("HALVANE_SHOT_DIR", dir, MAX_PATH);
+    return (n && n < MAX_PATH ? std::string(dir) + "\\" : WStringToUtf8(uitest::TempPath(L""))) + name;
+}
+
+}  // namespace
+
+// An offline tile shows the node's logo in grey over its skin picture: 80 % of the width,
+// centred in the picture area (at 192 by 133: 153 by 44 at (19, 31)); the grey of a pure
+// red logo is 0.3 · 255. An online tile shows no logo. Under the picture, the label strip
+// in the list's colour carries the display name.
+TEST(SourceTile_Paint, OfflineTileShowsTheGreyLogo) {
+    std::vector<uint8_t> red(261 * 76 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    const std::wstring saved = theApp.m_strLogoPath;
+    theApp.m_strLogoPath = WriteLogo(L"halvane-tile-logo.png", EncodePng(261, 76, red));
+    CWndStatic::ReleaseSharedImages();
+    {
+        TileStage s;
+        ASSERT_TRUE(s.Build());
+        CWndStatic* offline = s.Tile(1);
+        CWndStatic* online = s.Tile(2);   // no frames yet: only the skin picture
+        for (CWndStatic* t : { offline, online }) {
+            t->Invalidate();
+            t->UpdateWindow();
+        }
+        testsupport::PumpFor(50);
+        const struct {
+            int x, y;
+            bool grey;
+        } points[] = { { 20, 32, true }, { 171, 74, true }, { 96, 53, true }, { 17, 53, false },
+                       { 173, 53, false }, { 96, 29, false }, { 96, 77, false } };
+        for (const auto& p : points) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+            EXPECT_EQ(IsGrey(PixelAt(offline->m_hWnd, p.x, p.y), 76), p.grey);
+            EXPECT_FALSE(IsGrey(PixelAt(online->m_hWnd, p.x, p.y), 76));
+        }
+        EXPECT_TRUE(IsGrey(PixelAt(offline->m_hWnd, 2, 130), 210, 2)) << "the label strip";
+        int ink = 0;
+        for (int x = 0; x < 192; ++x)
+            for (int y = 113; y < 133; ++y) ink += GetRValue(PixelAt(online->m_hWnd, x, y)) < 160;
+        EXPECT_GT(ink, 20) << "the display name is drawn in the strip";
+    }
+    theApp.m_strLogoPath = saved;
+    CWndStatic::ReleaseSharedImages();
+}
+
+// Screenshots for a person to judge: the source list with live tiles and an offline one,
+// and a drag in progress over a wall (HALVANE_SHOT_DIR, else the temp folder).
+TEST(SourceTile_Paint, Screenshots) {
+    const std::wstring saved = theApp.m_strLogoPath;
+    theApp.m_strLogoPath = WriteLogo(L"halvane-node-logo.png", MakeLogoPng(261, 76, "HALVANE"));
+    CWndStatic::ReleaseSharedImages();
+    Transmitters more;
+    std::string error;
+    const char* labels[] = { "Podium", "Stage", "Foyer", "Atrium" };
+    for (int i = 0; i < 4; ++i) {
+        TransmitterConfig c = SmallTx("127.0.41." + std::to_string(10 + i), labels[i]);
+        c.background = 0x203040 + 0x181008 * i;
+        ASSERT_TRUE(more.Start(c, &error)) << error;
+    }
+    {
+        TileStage s;
+        ASSERT_TRUE(s.Build());
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = std::string("CAM-") + std::to_string(5 + i);
+            s.list.AddSourceTile(Record(name, labels[i], "127.0.41." + std::to_string(10 + i)));
+            s.list.StartTilePreview(name.c_str(), StreamUrl("127.0.41." + std::to_string(10 + i)).c_str());
+        }
+        s.list.AddSourceTile(Record("Lobby-Camera-North-Entrance-Wide-Angle", "", "127.0.41.2", 0));
+        CTVWallDlg* wall = s.HallView("HALL-Quad");
+        s.cam1()->ShowOnReceiver("RX-01");
+        PumpUntil([&] { return s.Tile(6)->m_player.m_nFramesDecoded > 5; }, 5000);
+        testsupport::PumpFor(500);
+        EXPECT_TRUE(SaveScreenshot(ShotPath("source-list.png")));
+
+        Press(TileCentre(s.Tile(3)));
+        POINT p;
+        ::GetCursorPos(&p);
+        MoveThrough(p, CellCentre(wall, "1_1"));
+        testsupport::PumpFor(300);
+        EXPECT_TRUE(SaveScreenshot(ShotPath("source-drag.png")));
+        Release();
+    }
+    theApp.m_strLogoPath = saved;
+    CWndStatic::ReleaseSharedImages();
 }
