@@ -422,12 +422,22 @@ def all_button(pressed):
 
 
 def tx_bg():
-    """TX_BG.png: the screen behind a source tile's preview (192x108 at the design size)."""
+    """TX_BG.png: the monitor behind a source tile's preview (192x108 at the design size).
+    The picture covers all but its 5 px bezel; a tile without a picture shows the screen
+    with a faint camera, an offline one the node's logo in grey over it."""
     w, h = 192, 108
     c = Canvas(w, h)
-    plate(c, 0, 0, w, h, 6, (0x2A, 0x32, 0x3D), (0x20, 0x27, 0x30), (0x44, 0x50, 0x5E))
-    plate(c, 5, 5, w - 5, h - 5, 3, (0x10, 0x14, 0x1A), (0x0B, 0x0E, 0x12), None)
-    glyph_emblem(c, w / 2.0, h / 2.0, 14, (0x2E, 0x4A, 0x4E), (0x3A, 0x44, 0x4F))
+    # Bezel: lit from above, with a thin bright rim so it stands off the light list.
+    plate(c, 0, 0, w, h, 6, (0x3A, 0x45, 0x52), (0x22, 0x29, 0x32), (0x5A, 0x67, 0x75), 1.0, 1.0)
+    c.shape(sd_round_box(w / 2.0, 1.5, w / 2.0 - 6, 0.6, 0.5), (4, 0, w - 4, 3), (0x7C, 0x89, 0x97), 0.7)
+    # The screen, dark with a faint glow towards its top.
+    plate(c, 5, 5, w - 5, h - 5, 2, (0x18, 0x1E, 0x26), (0x0B, 0x0E, 0x12), (0x06, 0x08, 0x0B))
+    # A video camera outline: a source whose picture has not come yet.
+    cx, cy = w / 2.0 - 5, h / 2.0
+    body = stroke(sd_round_box(cx, cy, 15, 10, 3), 2.2)
+    lens = stroke(sd_polygon([(cx + 17, cy - 2.5), (cx + 27, cy - 8), (cx + 27, cy + 8), (cx + 17, cy + 2.5)]), 2.2)
+    c.shape(union(body, lens), (cx - 20, cy - 14, cx + 31, cy + 14), (0x3E, 0x5C, 0x61))
+    c.shape(sd_circle(cx - 7, cy - 3, 2.2), (cx - 11, cy - 7, cx - 3, cy + 1), (0x3E, 0x5C, 0x61))
     return c
 
 
