@@ -396,5 +396,36 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         for (const Cell& other : cells)
             if (other.rgb != c.rgb) EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
     }
+
+    // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
+    // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
+    const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
+    testsupport::MouseDrag({ (tile2.left + tile2.right) / 2, (tile2.top + tile2.bottom) / 2 },
+                           { (topLeft.left + topLeft.right) / 2, (topLeft.top + topLeft.bottom) / 2 }, 20, 25);
+    EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
+    EXPECT_TRUE(WaitFor([&] { return CountNear(topLeft, 0x3B7DD8) > CountNear(topLeft, 0x2BB3A6) * 4; }, 5000))
+        << "the cell does not show the dropped source";
+
+    // Dragging the panel's free strip above the wall by 200 pixels turns to the next page:
+    // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
+    RECT p = RectOf(panel);
+    POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
+    testsupport::MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
+    HWND desk = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        desk = nullptr;
+        for (HWND c : Children(panel)) {
+            RECT r = RectOf(c);
+            if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
+        }
+        return desk && Children(desk).size() == 1;
+    }, 10000)) << "no single display with its source on the next page";
+    if (desk) {
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));
+        RECT d = RectOf(desk);
+        testsupport::MouseDrag({ (tile1.left + tile1.right) / 2, (tile1.top + tile1.bottom) / 2 },
+                               { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
+    }
     EXPECT_EQ(program.Close(), 0u);
 }
