@@ -10,9 +10,13 @@
 #define IDD_ENVIRONMENT         109
 #define IDD_VIDEOLIST           129
 #define IDD_DISPLAYLIST         130
+#define IDD_TVWALL              131
+#define IDD_VIDEO               132
 #define IDD_SETTING             136
 #define IDD_WARNING_DIALOG      142
+#define IDD_TVWALL_INFO         143
 #define IDD_PRESET              145
+#define IDD_WNDSTATIC           146
 #define IDR_MAINFRAME           128
 #define IDI_MAINICON            155
 

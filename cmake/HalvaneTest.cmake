@@ -1,12 +1,18 @@
-# halvane_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [NEEDS_DISPLAY] [ISOLATED_HOME])
+# halvane_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [NEEDS_DISPLAY] [OWN_DISPLAY] [ISOLATED_HOME])
 # One GoogleTest executable, registered with ctest. In the cross build it runs under Wine
 # through the emulator wrapper; NEEDS_DISPLAY and ISOLATED_HOME tell the wrapper what the
-# test touches (a window on the X display, the Documents folder).
+# test touches (a window on the X display, the Documents folder). OWN_DISPLAY runs it on an X
+# display and Wine prefix of its own (tests that read the screen or move the real mouse).
 function(halvane_add_gtest name)
-  cmake_parse_arguments(T "NEEDS_DISPLAY;ISOLATED_HOME" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_DISPLAY;OWN_DISPLAY;ISOLATED_HOME" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} halvane_gtest_main)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(T_OWN_DISPLAY)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/preview/own-display.sh $<TARGET_FILE:${name}> --gtest_color=no)
+    set(T_NEEDS_DISPLAY ON)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  endif()
   set(env "")
   if(T_NEEDS_DISPLAY)
     list(APPEND env "HALVANE_NEEDS_DISPLAY=1")

@@ -118,3 +118,18 @@ public:                                                         \
 // void OnLButtonDblClk(UINT nFlags, POINT point)
 #define ON_WM_LBUTTONDBLCLK() \
     { WM_LBUTTONDBLCLK, 0, 0, 0, AFX_THUNK(self->OnLButtonDblClk((UINT)wParam, POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}); return 0;) },
+// void OnRButtonDown(UINT nFlags, POINT point)
+#define ON_WM_RBUTTONDOWN() \
+    { WM_RBUTTONDOWN, 0, 0, 0, AFX_THUNK(self->OnRButtonDown((UINT)wParam, POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}); return 0;) },
+// void OnSetFocus(HWND hOldWnd)
+#define ON_WM_SETFOCUS() { WM_SETFOCUS, 0, 0, 0, AFX_THUNK(self->OnSetFocus(reinterpret_cast<HWND>(wParam)); return 0;) },
+// void OnKillFocus(HWND hNewWnd)
+#define ON_WM_KILLFOCUS() { WM_KILLFOCUS, 0, 0, 0, AFX_THUNK(self->OnKillFocus(reinterpret_cast<HWND>(wParam)); return 0;) },
+// HBRUSH OnCtlColor(HDC hdc, HWND hCtl, UINT nCtlColor): one entry per WM_CTLCOLOR* message,
+// nCtlColor being the CTLCOLOR_* kind of the message.
+#define ON_WM_CTLCOLOR() \
+    { WM_CTLCOLORDLG, 0, 0, 0, AFX_THUNK(return (LRESULT)self->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), CTLCOLOR_DLG);) }, \
+    { WM_CTLCOLORSTATIC, 0, 0, 0, AFX_THUNK(return (LRESULT)self->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), CTLCOLOR_STATIC);) }, \
+    { WM_CTLCOLORBTN, 0, 0, 0, AFX_THUNK(return (LRESULT)self->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), CTLCOLOR_BTN);) }, \
+    { WM_CTLCOLOREDIT, 0, 0, 0, AFX_THUNK(return (LRESULT)self->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), CTLCOLOR_EDIT);) }, \
+    { WM_CTLCOLORLISTBOX, 0, 0, 0, AFX_THUNK(return (LRESULT)self->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), CTLCOLOR_LISTBOX);) },

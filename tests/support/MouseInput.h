@@ -1,0 +1,22 @@
+#pragma once
+// Real mouse input for window tests: absolute moves and button presses through SendInput,
+// so capture, hit-testing and focus are the platform's own (under Wine on Xvfb these reach
+// the X server like a person's mouse). Screen coordinates throughout. A test that uses it
+// must run on an X display of its own, so that no other window lies under the pointer.
+#include <windows.h>
+
+namespace testsupport {
+
+// Moves the pointer to (x, y) on the primary screen.
+void MouseMoveTo(int x, int y);
+void MouseLeftDown();
+void MouseLeftUp();
+// Press at `from`, move to `to` in `steps` even steps (each followed by pumping this thread's
+// messages for stepMs), release at `to`. The windows under test must belong to this thread.
+void MouseDrag(POINT from, POINT to, int steps = 10, DWORD stepMs = 15);
+// Move, press and release at (x, y), pumping messages between the events.
+void MouseClick(int x, int y);
+// Pumps this thread's messages for ms milliseconds.
+void PumpFor(DWORD ms);
+
+}  // namespace testsupport
