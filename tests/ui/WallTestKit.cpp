@@ -42,6 +42,8 @@ void UseDesignMetrics() { ComputeLayoutMetricsForSize(GetLayoutMetrics(), 1920, 
 
 void Pump(DWORD ms) { testsupport::PumpFor(ms); }
 
+void PauseBetweenPresses() { Pump(::GetDoubleClickTime() + 100); }
+
 BEGIN_MESSAGE_MAP(HostWindow, CWnd)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
@@ -103,6 +105,9 @@ RECT PanelFixture::InPanel(const CWnd& w) const {
 
 Node::Node() {
     m_server.reset(new uitest::LoopbackServer(NodeAddress(), 23));
+    // The node's greeting is the link's first data: from then on the client's heartbeats
+    // keep it up however long a test program runs.
+    m_server->greeting = "welcome to use vexa system\r\n\r\n";
     if (!m_server->IsListening()) {
         ADD_FAILURE() << "the node double cannot listen on " << NodeAddress() << ":23";
         return;
@@ -125,8 +130,15 @@ void Node::Shutdown() {
     NodeInstance().reset();
 }
 
+std::string Node::AllBytes() {
+    // Every connection in turn, should the client ever have reconnected.
+    std::string all;
+    for (int i = 0; i < m_server->AcceptCount(); ++i) all += m_server->Received(i);
+    return all;
+}
+
 std::string Node::NewBytes() {
-    std::string all = m_server->AcceptCount() ? m_server->Received(0) : std::string();
+    std::string all = AllBytes();
     std::string fresh = all.size() > m_mark ? all.substr(m_mark) : std::string();
     size_t at;
     while ((at = fresh.find(kHeartbeat)) != std::string::npos) fresh.erase(at, sizeof(kHeartbeat) - 1);
@@ -137,14 +149,14 @@ std::string Node::TakeAfter(const std::string& expected, DWORD timeoutMs) {
     uitest::PumpUntil([&] { return NewBytes().size() >= expected.size(); }, timeoutMs);
     Pump(100);
     std::string fresh = NewBytes();
-    m_mark = m_server->AcceptCount() ? m_server->Received(0).size() : 0;
+    m_mark = AllBytes().size();
     return fresh;
 }
 
 std::string Node::Take(DWORD quietMs) {
     Pump(quietMs);
     std::string fresh = NewBytes();
-    m_mark = m_server->AcceptCount() ? m_server->Received(0).size() : 0;
+    m_mark = AllBytes().size();
     return fresh;
 }
 

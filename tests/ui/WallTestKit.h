@@ -65,6 +65,7 @@ public:
 
 private:
     Node();
+    std::string AllBytes();
     std::string NewBytes();
     std::unique_ptr<uitest::LoopbackServer> m_server;
     size_t m_mark = 0;
@@ -107,5 +108,8 @@ bool SaveScreenPng(const std::wstring& path, const RECT& r);
 std::wstring ShotPath(const wchar_t* name);
 
 void Pump(DWORD ms);
+// Two presses at one place within the double-click time make a double click (which the
+// panel and its lists ignore); a test that presses where it pressed before waits first.
+void PauseBetweenPresses();
 
 }  // namespace walltest

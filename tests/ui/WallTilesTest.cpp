@@ -2,7 +2,12 @@
 // rectangle, drops, moving a dropped preview off, the disconnect command at the node, and
 // the removal of previews that a newer drop replaced.
 #include <gtest/gtest.h>
+#include "DataOP/BXFrame.h"
+#include "DataOP/BXNetClient.h"
 #include "DataOP/Messages.h"
+#include "DataOP/Rx.h"
+#include "DataOP/RuntimeStore.h"
+#include "app/Helpers.h"
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "tests/ui/WallTestKit.h"
@@ -357,6 +362,81 @@ TEST(WallTile, RefreshCellNamesByKeyOrder) {
     EXPECT_EQ((std::vector<std::wstring>{ L"", L"", L"Twelve" }), w.tile.m_targetRxAlias);
     w.tile.RefreshCellNames(RECT{ 400, 150, 600, 300 });
     EXPECT_EQ(std::vector<std::wstring>{ L"RX-12" }, w.tile.m_targetRx) << "key 1_2 is row 1, column 2";
+}
+
+// The receiver overlays and the wall-layout request of the binary path, which nothing in
+// the client calls: overlays only for the records of this wall and a known device, their
+// areas on the overlay grid, the overlap of a preview, and the request's exact frame.
+TEST(WallTile, ReceiverOverlaysAndLayoutRequest) {
+    CRuntimeStore* store = CRuntimeStore::GetInstance();
+    store->Reset();
+    BXDeviceRecord left;
+    left.devName = L"DEC-1";
+    left.devId = 7;
+    left.receiverText = L"Wall left";
+    store->AddDevice(left);
+    BXDeviceRecord right = left;
+    right.devName = L"DEC-2";
+    right.devId = 8;
+    right.receiverText = L"Wall right";
+    store->AddDevice(right);
+
+    auto scene = MakeScene("NORTH-Pair", 1, 2, { { "0_0", "RX-1" } });
+    WallTile w;
+    w.tile.m_pScene = scene.get();
+    w.tile.m_wallNumbers[0] = 3;
+    w.tile.m_wallNumbers[1] = 1;
+    w.tile.m_wallNumbers[2] = 2;
+    wcscpy(w.tile.m_szWallText1, L"North");
+    wcscpy(w.tile.m_szWallText2, L"Hall");
+    w.tile.m_nOverlayColCount = 4;   // two columns
+    w.tile.CreateRxList({
+        { 3, L"North", L"Hall", 0, 0, 7, L"DEC-1" },
+        { 3, L"North", L"Hall", 0, 1, 8, L"DEC-2" },
+        { 4, L"North", L"Hall", 0, 0, 7, L"DEC-1" },    // another wall
+        { 3, L"South", L"Hall", 0, 0, 7, L"DEC-1" },    // another first text
+        { 3, L"North", L"Hall", 0, 1, 99, L"DEC-9" },   // no such device
+    });
+    ASSERT_EQ(2u, w.tile.m_rxList.size());
+    CRx* rx0 = w.tile.m_rxList.front();
+    CRx* rx1 = w.tile.m_rxList.back();
+    EXPECT_STREQ("Wall left", rx0->GetName());
+    EXPECT_EQ(0.0f, rx0->m_fX);
+    EXPECT_EQ(300.0f, rx1->m_fX);
+    EXPECT_EQ(300.0f, rx1->m_fWidth);
+    EXPECT_EQ(300.0f, rx1->m_fHeight);
+
+    auto source = MakeSource(L"CAM-1", L"Camera 1");
+    CVideoDlg* p = MakePreview(*source, w.host);
+    w.tile.DropWindow(p, ScreenRectAround(w.tile, POINT{ 150, 150 }));
+    p->MoveWindow(RECT{ 200, 50, 400, 250 }, FALSE);
+    w.tile.UpdateRxOverlay(rx0, p);
+    w.tile.UpdateRxOverlay(rx1, p);
+    ASSERT_EQ(1u, rx0->GetOverlays().size());
+    EXPECT_EQ(200.0f, rx0->GetOverlays().front()->x);
+    EXPECT_EQ(100.0f, rx0->GetOverlays().front()->w);
+    EXPECT_EQ("CAM-1", rx0->GetOverlays().front()->sourceName) << "the float's source names the overlay";
+    ASSERT_EQ(1u, rx1->GetOverlays().size());
+    EXPECT_EQ(300.0f, rx1->GetOverlays().front()->x);
+    p->MoveWindow(RECT{ 350, 0, 550, 200 }, FALSE);
+    w.tile.UpdateRxOverlay(rx0, p);
+    EXPECT_TRUE(rx0->GetOverlays().empty());
+
+    uitest::LoopbackServer binaryNode("127.0.0.114", 4101);
+    ASSERT_TRUE(binaryNode.IsListening());
+    CBXNetClient* client = CBXNetClient::GetInstance();
+    ASSERT_EQ(1, client->Connect("127.0.0.114", 4101));
+    w.tile.SendLayout();
+    const std::string expected =
+        BXBuildWallLayout("North", "Hall", 3, GetLocalIpAddress().c_str(), "3_1_2_600_300;CAM-1_350_0_200_200;");
+    EXPECT_TRUE(uitest::PumpUntil([&] { return binaryNode.AcceptCount() && binaryNode.Received(0).size() >= expected.size(); },
+                                  3000));
+    EXPECT_EQ(expected, binaryNode.AcceptCount() ? binaryNode.Received(0) : std::string());
+    client->SetAutoReconnect(0);
+    client->Disconnect();
+
+    w.tile.ClearRxList();
+    EXPECT_TRUE(w.tile.m_rxList.empty());
 }
 
 // A location opens its group wherever it is clicked, its caption included.

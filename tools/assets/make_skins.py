@@ -456,12 +456,17 @@ def group_bg():
 
 
 def tvwall_bg():
-    """tvwall.png: a video wall's tile; 50 px at each side fall outside the tile."""
+    """tvwall.png: a video wall's tile, drawn as one plain copy stretched 50 px past every
+    side of the tile, whatever its size: so it holds nothing that must land at a particular
+    place (the program draws the cells, merged windows and selection over it). A dark
+    screen surface with a faint sheen, lighter at the top."""
     w, h = 480, 300
     c = Canvas(w, h)
-    c.fill_rows(lambda y: mix((0x24, 0x2B, 0x35), (0x1A, 0x20, 0x28), y / float(h)))
-    plate(c, 50, 50, w - 50, h - 50, 2, (0x14, 0x19, 0x20), (0x10, 0x14, 0x1A), (0x3A, 0x45, 0x52), 1.0, 2.0)
-    glyph_emblem(c, w / 2.0, h / 2.0, 22, (0x27, 0x3E, 0x42), (0x30, 0x39, 0x43))
+    bayer = [v / 16.0 - 0.5 for v in (0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5)]
+    c.fill_rows(lambda y: mix((0x12, 0x17, 0x1E), (0x0A, 0x0D, 0x11), y / float(h - 1)), bayer)
+    # A broad diagonal sheen, as on glass.
+    sheen = sd_polygon([(w * 0.18, 0), (w * 0.46, 0), (w * 0.30, h), (w * 0.02, h)])
+    c.shape(sheen, bbox_all(c), (0x26, 0x2F, 0x3A), 0.16)
     return c
 
 
