@@ -196,8 +196,8 @@ void CWndStatic::FinishDrop() {
 }
 
 LRESULT CWndStatic::OnTileSwitch(WPARAM wParam, LPARAM) {
-    // A float that is no longer this tile's drag (placed, or discarded) has nothing left to
-    // drop: its note only lets the capture go, unless another drag is under way.
+    // With no drag under way there is nothing to drop: the note only lets the capture go.
+    // A note from an earlier float (placed or discarded since) leaves a new drag alone.
     if (!m_pFloat) {
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
         return 0;

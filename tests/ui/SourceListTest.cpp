@@ -3,6 +3,7 @@
 // stopping many players at once. Runs on an X display of its own (it moves the mouse).
 #include <gtest/gtest.h>
 #include "app/Helpers.h"
+#include "app/resource.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/SourceListTestUtil.h"
 #include "ui/LayoutMetrics.h"
@@ -264,7 +265,6 @@ TEST(SourceList_Preview, StartsEveryTileOfTheWholeName) {
 // of 500 ms each), and one after another 40 of them take several seconds. The figures are
 // in preview_stop_bench.
 TEST(SourceList_Stop, StalledPlayersStopTogether) {
-    const int kTiles = 40;
     const DWORD kOnePlayerBoundMs = 1500;
     Transmitters txs;
     std::string error;
@@ -272,28 +272,48 @@ TEST(SourceList_Stop, StalledPlayersStopTogether) {
     TransmitterConfig config = SmallTx("127.0.40.20", "STALL", SimMisbehaviour::Stall);
     config.afterFrames = 50;
     ASSERT_TRUE(txs.Start(config, &error)) << error;
-    Stage stage;
-    ASSERT_TRUE(stage.Create(false));
-    stage.list.ResetLayout();
-    for (int i = 0; i < kTiles; ++i) stage.list.AddSourceTile(Record("TX-" + std::to_string(i + 1)));
-    for (int i = 0; i < kTiles; ++i)
-        stage.list.StartTilePreview(("TX-" + std::to_string(i + 1)).c_str(), StreamUrl("127.0.40.20").c_str());
-    // Every player has met the quiet: a second without data replaced its download thread.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            for (CWndStatic* t : stage.list.m_tiles)
-                if (t->m_player.m_nDownloadThreadsStarted < 2) return false;
-            return true;
-        },
-        15000));
-    testsupport::PumpFor(300);
+    const struct {
+        const char* name;
+        int inList, inSecond;   // tiles in the normal list and in the full-screen one
+    } cases[] = { { "one list of 40", 40, 0 }, { "two lists of 20", 20, 20 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        ASSERT_TRUE(stage.Create(false));
+        CVideoListJDDlg second;
+        ASSERT_TRUE(second.Create(IDD_VIDEOLIST, &stage.host));
+        second.MoveWindow(RECT{ 165, 75, 1755, 949 }, FALSE);
+        stage.list.ResetLayout();
+        second.ResetLayout();
+        for (int i = 0; i < c.inList + c.inSecond; ++i) {
+            const std::string name = "TX-" + std::to_string(i + 1);
+            if (i < c.inList) stage.list.AddSourceTile(Record(name));
+            else second.AddFullScreenTile(Record(name));
+            (i < c.inList ? stage.list : second).StartTilePreview(name.c_str(), StreamUrl("127.0.40.20").c_str());
+        }
+        std::vector<CWndStatic*> all(stage.list.m_tiles.begin(), stage.list.m_tiles.end());
+        all.insert(all.end(), second.m_tiles.begin(), second.m_tiles.end());
+        // Every player has met the quiet: a second without data replaced its download thread.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                for (CWndStatic* t : all)
+                    if (t->m_player.m_nDownloadThreadsStarted < 2) return false;
+                return true;
+            },
+            15000));
+        testsupport::PumpFor(300);
 
-    const ULONGLONG start = ::GetTickCount64();
-    stage.list.StopAllPreviews();
-    const ULONGLONG took = ::GetTickCount64() - start;
-    EXPECT_LT(took, 3 * kOnePlayerBoundMs) << "the players were stopped one after another";
-    EXPECT_TRUE(stage.list.m_tiles.empty());
-    EXPECT_EQ(stage.list.m_pFirstTile, nullptr);
-    EXPECT_EQ(stage.list.m_pLastTile, nullptr);
-    EXPECT_EQ(stage.list.m_bMoreRight, 0);
+        const ULONGLONG start = ::GetTickCount64();
+        if (c.inSecond) VideoListDlg::StopAllPreviewsOf({ &stage.list, &second });
+        else stage.list.StopAllPreviews();
+        const ULONGLONG took = ::GetTickCount64() - start;
+        EXPECT_LT(took, 3 * kOnePlayerBoundMs) << "the players were stopped one after another";
+        for (VideoListDlg* list : { static_cast<VideoListDlg*>(&stage.list), static_cast<VideoListDlg*>(&second) }) {
+            EXPECT_TRUE(list->m_tiles.empty());
+            EXPECT_EQ(list->m_pFirstTile, nullptr);
+            EXPECT_EQ(list->m_pLastTile, nullptr);
+            EXPECT_EQ(list->m_bMoreRight, 0);
+        }
+        second.DestroyWindow();
+    }
 }

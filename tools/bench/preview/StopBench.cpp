@@ -75,8 +75,8 @@ int main() {
         fprintf(stderr, "transmitters: %s\n", error.c_str());
         return 1;
     }
-    printf("Stopping N players (seconds, under Wine; one player's stop is bounded by its\n");
-    printf("50 ms pause and a 500 ms socket time-out)\n");
+    printf("Stopping N players (seconds, under Wine; a stalled player's threads sit in socket\n");
+    printf("calls of up to 500 ms each, and Stop itself pauses 50 ms)\n");
     printf("  %-22s %12s %12s\n", "players", "one by one", "together");
     const struct {
         int total, stalled;
