@@ -15,14 +15,6 @@ using namespace settingstest;
 
 namespace {
 
-// Clicks tab `index` of the dialog with the real mouse.
-void ClickTab(CDlgSetting& dlg, int index) {
-    RECT r;
-    ASSERT_TRUE(dlg.m_tab.GetItemRect(index, &r));
-    dlg.m_tab.ClientToScreen(&r);
-    testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 // The page rectangle the dialog promises: the tab's client area less 10 pixels at the
 // sides and bottom and 30 at the top.
 RECT ExpectedPageRect(CDlgSetting& dlg) {
@@ -44,24 +36,6 @@ void ExpectShownPage(CDlgSetting& dlg, CDialog& page, const char* what) {
         }
     }
 }
-
-// Answers the password question without showing it: the operator "typed" `typed` and
-// confirmed, or cancelled when typed is null.
-class CPasswordAnswer {
-public:
-    explicit CPasswordAnswer(const wchar_t* typed) {
-        CDialog::SetModalHook([this, typed](CDialog* d, INT_PTR* r) {
-            CPswInputDlg* ask = dynamic_cast<CPswInputDlg*>(d);
-            if (!ask) return false;
-            ++asked;
-            if (typed) ask->m_strPassword = typed;
-            *r = typed ? IDOK : IDCANCEL;
-            return true;
-        });
-    }
-    ~CPasswordAnswer() { CDialog::SetModalHook(nullptr); }
-    int asked = 0;
-};
 
 class SettingsDlgTest : public ::testing::Test {
 protected:

@@ -8,6 +8,9 @@
 #include "model/JsonDataManager.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/UiTestUtil.h"
+#include "ui/DlgSetting.h"
+#include "ui/PswInputDlg.h"
+#include "ui/WarningDlg.h"
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <cstdio>
@@ -362,6 +365,31 @@ INT_PTR RunScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs) {
     }
     return r;
 }
+
+void ClickTab(CDlgSetting& dlg, int index) {
+    RECT r;
+    ASSERT_TRUE(dlg.m_tab.GetItemRect(index, &r));
+    dlg.m_tab.ClientToScreen(&r);
+    testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+CPasswordAnswer::CPasswordAnswer(const wchar_t* typed) : m_typed(typed ? typed : L""), m_cancel(typed == nullptr) {
+    CDialog::SetModalHook([this](CDialog* d, INT_PTR* r) {
+        if (dynamic_cast<CWarningDlg*>(d)) {
+            ++warnings;
+            *r = warningAnswer;
+            return true;
+        }
+        CPswInputDlg* ask = dynamic_cast<CPswInputDlg*>(d);
+        if (!ask) return false;
+        ++asked;
+        ask->m_strPassword = m_typed;
+        *r = m_cancel ? IDCANCEL : IDOK;
+        return true;
+    });
+}
+
+CPasswordAnswer::~CPasswordAnswer() { CDialog::SetModalHook(nullptr); }
 
 bool SaveScreenPng(const std::wstring& path) {
     int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);

@@ -11,6 +11,7 @@
 
 class CLocalConfig;
 class CDialog;
+class CDlgSetting;
 class CPexoraDlg;
 
 namespace settingstest {
@@ -111,6 +112,26 @@ private:
     std::vector<std::function<bool()>> m_stages;
     size_t m_next = 0;
     DWORD m_waitUntil = 0;
+};
+
+// Clicks tab `index` of the settings dialog with the real mouse.
+void ClickTab(CDlgSetting& dlg, int index);
+
+// Answers the password question without showing it: the operator "typed" `typed` and
+// confirmed, or cancelled when typed is null. The connection warning is answered with
+// warningAnswer (0 by default: neither reconnect nor settings, so a test never waits on
+// it) and counted. Other dialogs run as usual.
+class CPasswordAnswer {
+public:
+    explicit CPasswordAnswer(const wchar_t* typed);
+    ~CPasswordAnswer();
+    int asked = 0;
+    int warnings = 0;
+    INT_PTR warningAnswer = 0;
+
+private:
+    std::wstring m_typed;
+    bool m_cancel;
 };
 
 // Saves what the screen shows as a PNG; false when it could not be written.
