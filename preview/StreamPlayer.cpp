@@ -196,6 +196,54 @@ int CStreamPlayer::Stop() {
     return 0;
 }
 
+int CStreamPlayer::BeginStop() {
+    if (!m_bStarted) return -1;
+    ReleaseRenderers();
+    m_bStop = 1;
+    ::SetEvent(m_hStopEvent);
+    return 0;
+}
+
+int CStreamPlayer::FinishStop(DWORD waitMs) {
+    if (!m_bStarted) return -1;
+    if (!m_bStop) BeginStop();
+    ReleaseRenderers();
+    if (!WaitForThreads(waitMs)) {
+        CLogFile::GetInstance()->Write("Stop: a preview thread is still running, its buffers are kept. pThis = %p",
+                                       static_cast<void*>(this));
+        return 0;
+    }
+    if (m_bBuffersAllocated) {
+        m_pool.FreeBuffers();
+        m_bBuffersAllocated = false;
+    }
+    m_httpSocket.CloseSocket();
+    return 0;
+}
+
+void CStreamPlayer::StopAll(CStreamPlayer* const* players, size_t count) {
+    bool any = false;
+    for (size_t i = 0; i < count; ++i)
+        if (players[i] && players[i]->BeginStop() == 0) any = true;
+    if (!any) return;
+    ::Sleep(50);
+    // One deadline for all: a player reached late gets what is left of the bound, and its
+    // threads have been ending since BeginStop all the same.
+    const ULONGLONG deadline = ::GetTickCount64() + kStopWaitMs;
+    for (size_t i = 0; i < count; ++i) {
+        if (!players[i]) continue;
+        ULONGLONG now = ::GetTickCount64();
+        players[i]->FinishStop(now < deadline ? static_cast<DWORD>(deadline - now) : 0);
+    }
+}
+
+std::vector<HWND> CStreamPlayer::GetRenderWindows() {
+    CScopedLock lock(m_csRenderers);
+    std::vector<HWND> windows;
+    for (CRender* render : m_renderers) windows.push_back(render->GetWindow());
+    return windows;
+}
+
 int CStreamPlayer::AddRenderWindow(HWND hwnd) {
     CScopedLock lock(m_csRenderers);
     CRender* render = new (std::nothrow) CRender();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <list>
 #include <string>
+#include <vector>
 
 class CRender;
 class CPXSceneInfo;
@@ -50,6 +51,18 @@ public:
     // one still running then keeps the buffers until it ends, and the destructor waits).
     int Stop();
 
+    // Stop in two halves, so that many players end side by side: BeginStop detaches every
+    // window and tells both threads to end, without waiting (-1 when never started, else
+    // 0); FinishStop detaches again whatever was attached meanwhile, waits up to waitMs for
+    // each thread and then frees what Stop frees. BeginStop, a 50 ms pause and FinishStop
+    // do what Stop does.
+    int BeginStop();
+    int FinishStop(DWORD waitMs = kStopWaitMs);
+    // Stops every player of the list together: all are told first, then all are waited
+    // for within one shared bound of kStopWaitMs per thread, so N stalled streams cost
+    // about one stop, not N. Null entries are skipped.
+    static void StopAll(CStreamPlayer* const* players, size_t count);
+
     int AddRenderWindow(HWND hwnd);
     int RemoveRenderWindow(HWND hwnd);
     int ReleaseRenderers();
@@ -63,6 +76,8 @@ public:
 
     const std::string& GetUrl() const { return m_strUrl; }
     int GetRendererCount();
+    // The windows attached, in attachment order (the first is the tile's own).
+    std::vector<HWND> GetRenderWindows();
     // True while either thread of this player may still run.
     bool AreThreadsRunning();
 

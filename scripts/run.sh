@@ -34,8 +34,10 @@ echo "== run: pointing the client at the simulated node 127.0.0.1"
 scripts/wine-run.sh "$BIN/SetNodeIp.exe" 127.0.0.1
 
 echo "== run: starting the simulated installation (lines it receives: $OUT/node.log)"
+rm -f "$OUT/node.log"
 HALVANE_DOCUMENTS= scripts/wine-run.sh "$BIN/SimInstall.exe" "$BIN/sample-scenario.json" --quiet \
-  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null &
+  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null \
+  >"$OUT/node.out" 2>&1 &
 sim=$!
 cleanup() {
   pkill -P "$sim" 2>/dev/null || true
@@ -44,7 +46,9 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-sleep 2
+# The node listens once its transmitters have made their pictures; the client starts after.
+for _ in $(seq 1 120); do grep -q "^listening" "$OUT/node.out" 2>/dev/null && break; sleep 0.25; done
+grep "^listening" "$OUT/node.out" || { echo "== run: the simulated node is not listening:"; grep -av mjpeg "$OUT/node.out" | head -3; }
 
 if [ "$headless" = 0 ]; then
   echo "== run: starting Halvane on $DISPLAY (close it with its Close button)"
@@ -55,7 +59,11 @@ fi
 echo "== run: no display; starting Halvane on a virtual 1920x1080 screen"
 scripts/wine-run.sh "$BIN/Halvane.exe" &
 app=$!
-sleep "${HALVANE_RUN_SECONDS:-20}"
+# The location view follows the scene description; a few seconds more let every preview
+# show its pictures. HALVANE_RUN_SECONDS bounds the whole wait.
+limit=$(( $(date +%s) + ${HALVANE_RUN_SECONDS:-20} ))
+until grep -q "config get scenejsonstring" "$OUT/node.log" 2>/dev/null || [ "$(date +%s)" -ge "$limit" ]; do sleep 0.5; done
+sleep 4
 shot=$OUT/halvane-$(date +%Y%m%d-%H%M%S).png
 import -display "$DISPLAY" -window root "$shot"
 echo "== run: screenshot saved to $shot"

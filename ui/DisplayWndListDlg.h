@@ -52,7 +52,18 @@ protected:
     void OnMouseMove(UINT flags, POINT pt);
     void OnLButtonUp(UINT flags, POINT pt);
     HBRUSH OnCtlColor(HDC hdc, HWND hCtl, UINT nCtlColor);
+    BOOL OnEraseBkgnd(HDC hdc);
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+
+    // A window's rectangle in the panel's client coordinates.
+    RECT ChildRect(const CWnd& child) const;
+    // After a window was placed at right edge newRight: first and last windows, and the
+    // TvWallRight button when the new last window reaches past the panel.
+    void UpdateEnds(CWnd* tile, CWnd* last, int newRight, bool showOnlyIfHidden);
+    // Moves every tile and wall information panel right by dx in one batch and repaints the
+    // strips of the panel they uncover.
+    void MoveAllBy(int dx);
+    void ShowButton(CWnd* button, int nCmdShow);
 
     CWnd* m_pBtnLeft = nullptr;
     CWnd* m_pBtnRight = nullptr;

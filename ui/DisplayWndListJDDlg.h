@@ -21,4 +21,9 @@ public:
 
     int m_nMode = 1;                // 1 location list, 4 one group's walls and displays
     std::wstring m_strGroupName;    // the group shown in mode 4
+
+protected:
+    // Size of a location or single-display tile: four 16:9 pictures with their caption
+    // bands to a row; a single display is made lower when two rows would not fit.
+    SIZE TileSize(bool singleDisplay) const;
 };

@@ -13,6 +13,7 @@
 #include "preview/LogoDownload.h"
 #include "ui/AboutDlg.h"
 #include "ui/LayoutMetrics.h"
+#include "ui/WndStatic.h"
 #include <process.h>
 
 namespace {
@@ -47,14 +48,16 @@ BEGIN_MESSAGE_MAP(CPexoraDlg, CDialog)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_DEVICE_JSON_READY, OnDeviceJsonReady)
     ON_MESSAGE(WM_DEVICES_INFO, OnNoAction)
-    ON_MESSAGE(WM_MATRIX_INFO, OnPostedText)
-    ON_MESSAGE(WM_MATRIX_SET_REPLY, OnPostedText)
-    ON_MESSAGE(WM_PARAM_SET_REPLY, OnPostedText)
-    ON_MESSAGE(WM_NOTIFY_ENDPOINT, OnPostedText)
-    ON_MESSAGE(WM_PARAM_INFO, OnPostedText)
+    ON_MESSAGE(WM_MATRIX_INFO, OnMatrixInfo)
+    ON_MESSAGE(WM_MATRIX_SET_REPLY, OnSetReply)
+    ON_MESSAGE(WM_PARAM_SET_REPLY, OnSetReply)
+    ON_MESSAGE(WM_NOTIFY_ENDPOINT, OnNotifyEndpoint)
+    ON_MESSAGE(WM_PARAM_INFO, OnParamInfo)
     ON_MESSAGE(WM_CONNECT_RESULT, OnConnectResult)
     ON_MESSAGE(WM_SCENE_JSON_READY, OnSceneJsonReady)
     ON_MESSAGE(WM_LOGO_READY, OnLogoReady)
+    ON_MESSAGE(WM_SWITCH_DISPLAY_VIEW, OnSwitchDisplayView)
+    ON_MESSAGE(WM_REFRESH_VIEWS, OnRefreshViews)
     ON_BN_CLICKED(IDC_BTN_CLOSE, OnBnClickedClose)
     ON_COMMAND(1008, OnNothing)
     ON_COMMAND(1015, OnNothing)
@@ -130,6 +133,12 @@ BOOL CPexoraDlg::OnInitDialog() {
     PlaceSourceList(SW_HIDE);
     m_displayPanel.Create(IDD_DISPLAYLIST, this);
     PlacePanel(SW_HIDE);
+    // The panels page by the main window's buttons, and drags of source tiles land on the
+    // display panel and the ALL button.
+    m_sourceList.SetPagingButtons(&m_btnVideoListLeft, &m_btnVideoListRight);
+    m_fullScreenList.SetPagingButtons(&m_btnVideoListLeft, &m_btnVideoListRight);
+    m_displayPanel.SetPagingButtons(&m_btnTvWallLeft, &m_btnTvWallRight);
+    CWndStatic::SetDropTargets(&m_displayPanel, &m_btnAll);
     LoadSkins();
     StartConnection();
     Invalidate(TRUE);
@@ -294,16 +303,6 @@ void CPexoraDlg::LoadSkins() {
     ShowGroupButtons(SW_HIDE);
 }
 
-void CPexoraDlg::ShowGroupButtons(int nCmdShow) {
-    for (CPngButton* b : { &m_btnBack, &m_btnAll, &m_btnPreset, &m_btnPreset1, &m_btnPreset2, &m_btnPreset3,
-                           &m_btnPowerOn, &m_btnPowerOff })
-        b->ShowWindow(nCmdShow);
-    // TODO(views): showing EnviroCall depends on the current group's environment address
-    // and the environment switch of the configuration, which come with the group views;
-    // until then it stays hidden, so no button leads to a page that does not exist.
-    m_btnEnviroCall.ShowWindow(SW_HIDE);
-}
-
 // ---- painting -----------------------------------------------------------------------
 
 BOOL CPexoraDlg::OnEraseBkgnd(HDC) { return TRUE; }
@@ -415,8 +414,9 @@ void CPexoraDlg::OnBnClickedClose() {
 
 void CPexoraDlg::StopPreviews() {
     m_displayPanel.ClearTiles();
-    m_sourceList.StopAllPreviews();
-    m_fullScreenList.StopAllPreviews();
+    // Every player of both lists is told to stop before any is waited for, so the window
+    // waits about one player's stop bound however many streams stall.
+    VideoListDlg::StopAllPreviewsOf({ &m_sourceList, &m_fullScreenList });
     ClearSourceRecords();
     m_btnVideoListLeft.ShowWindow(SW_HIDE);
     m_btnVideoListRight.ShowWindow(SW_HIDE);
@@ -575,16 +575,6 @@ LRESULT CPexoraDlg::OnLogoReady(WPARAM wParam, LPARAM) {
                          static_cast<int>(100 * m.m_fScaleX), static_cast<int>(100 * m.m_fScaleY), TRUE);
     // Wide paths: the data folder may lie outside the ANSI code page.
     m_btnLogo.LoadImages(theApp.m_strLogoPath.c_str(), theApp.m_strLogoPath.c_str(), nullptr);
-    return 0;
-}
-
-// TODO(views): building the source list and the location view from the descriptions, and
-// the switching and parameter replies, come with the views; until then the replies are
-// accepted and their texts freed, and the views stay empty and hidden.
-LRESULT CPexoraDlg::OnDeviceJsonReady(WPARAM, LPARAM) { return 0; }
-LRESULT CPexoraDlg::OnSceneJsonReady(WPARAM, LPARAM) { return 0; }
-LRESULT CPexoraDlg::OnPostedText(WPARAM wParam, LPARAM) {
-    CPostedText text(wParam);
     return 0;
 }
 

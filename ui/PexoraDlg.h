@@ -19,8 +19,12 @@
 #include <atomic>
 #include <list>
 #include <string>
+#include <vector>
 
 struct LayoutMetrics;
+class CGather;
+class CJsonDataManager;
+class CPXDisplayDev;
 
 class CPexoraDlg : public CDialog, public INodeLinkOwner {
 public:
@@ -52,6 +56,20 @@ public:
     void PlacePanel(int nCmdShow);
     void ShowGroupButtons(int nCmdShow);
     void LoadSkins();
+
+    // The views built from the node's replies (ui/PexoraDlgViews.cpp).
+    // The switched-off transmitters and groups of the configuration, into theApp.
+    void ReadTxSelection();
+    void ReadGroupSelection();
+    // One source tile per transmitter that is not switched off; online ones start playing.
+    void FillSourceList();
+    // One location tile per group that is not switched off, by sequence number then name.
+    void ShowLocationView();
+    // Lays the store's switching matrix onto the visible walls and displays; sends nothing.
+    void ApplyMatrixToViews();
+    // Puts the transmitter's preview on every panel place showing the receiver (both UTF-8);
+    // 1 when a source tile of that name exists, else 0.
+    int ShowSourceOnTarget(const char* txName, const char* rxName);
 
     // Stops every worker that may still reach this window (the connect thread, the node
     // link); the application calls it after the modal loop and before the object goes away.
@@ -122,7 +140,18 @@ protected:
     LRESULT OnDeviceJsonReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnSceneJsonReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnNoAction(WPARAM, LPARAM) { return 0; }
-    LRESULT OnPostedText(WPARAM wParam, LPARAM lParam);
+    // wParam: the page to restore; lParam 0 also puts the group's name on the status line.
+    LRESULT OnSwitchDisplayView(WPARAM wParam, LPARAM lParam);
+    LRESULT OnParamInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMatrixInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetReply(WPARAM wParam, LPARAM lParam);
+    // wParam: the page; lParam 0 lets a shown group view be reopened.
+    LRESULT OnRefreshViews(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotifyEndpoint(WPARAM wParam, LPARAM lParam);
+    // TODO(presets): turning a switching report into a quick preset needs the slot dialog,
+    // which comes with the presets; until then this only logs. Safe: only the Preset
+    // button sets m_bSavePresetPending, and it has no handler yet.
+    void SavePresetNotBuilt();
 
     void DrawBackground(CDCHandle dc);
     // Draws the status line; true when the status strip must be painted once more.
@@ -144,6 +173,17 @@ private:
     // it while the user-interface thread may change the configured one.
     std::wstring m_strConnectAddress;
 };
+
+// Files the item into the group view's list: ascending sequence numbers; among equal ones
+// scenes by ascending layout sequence, everything else in the order it came.
+void InsertByOrder(CPXDisplayDev* item, std::list<CPXDisplayDev*>& items);
+// The names of a TX or Group text of the configuration: every non-empty field ended by a
+// comma; text after the last comma names nothing.
+std::vector<std::wstring> SplitSelection(const std::wstring& text);
+// Replaces the store's switching matrix with the lines of a "matrix information" reply.
+void StoreMatrixReport(CJsonDataManager& store, const char* text);
+// The group names in ascending order of their sequence numbers, equal ones by name.
+std::vector<std::string> GroupsInOrder(const CGather& groups);
 
 // The connect thread: connects the text client to the configured node on port 23 and posts
 // WM_CONNECT_RESULT to the window given as parameter; returns 0.

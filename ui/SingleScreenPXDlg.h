@@ -20,5 +20,5 @@ public:
 protected:
     BOOL OnInitDialog() override;
     HBRUSH OnCtlColor(HDC hdc, HWND hCtl, UINT nCtlColor);
-    BOOL OnEraseBkgnd(HDC) { return static_cast<BOOL>(Default()); }
+    BOOL OnEraseBkgnd(HDC hdc);
 };

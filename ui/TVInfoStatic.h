@@ -16,6 +16,15 @@ public:
     // The node's parameter value for the wall: selects the layout it names.
     void SetParamText(const std::wstring& value);
 
+    // Clicks are taken at most once in kClickGateMs unless the application's cell-click
+    // gate is open.
+    static constexpr DWORD kClickGateMs = 5000;
+    static constexpr int kRowHeight = 30;
+    static constexpr int kRowGap = 1;
+    // Test seam: where the list reads the tick count (GetTickCount unless set; null resets).
+    using TickSource = DWORD (*)();
+    static void SetTickSource(TickSource source);
+
     int m_bDragging = 0;
     POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };
     int m_nKind = 0;
@@ -36,4 +45,7 @@ protected:
     void OnLButtonDblClk(UINT, POINT) {}
 
     CTvWallInfoDlg* Panel() const;
+    // Entries the list shows: the panel's layouts (kind 0) or the wall tile's receiver
+    // aliases (kind 1).
+    int EntryCount() const;
 };

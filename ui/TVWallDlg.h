@@ -13,7 +13,17 @@ class CPXSceneInfo;
 class CRx;
 class CVideoDlg;
 class CTvWallInfoDlg;
-class CPXDevice;
+
+// One receiver cell of a wall as the binary protocol describes it, for CreateRxList.
+struct WallRxRecord {
+    int wallNumber = 0;
+    std::wstring wallText1;
+    std::wstring wallText2;
+    int row = 0;
+    int col = 0;
+    int id = 0;
+    std::wstring name;   // the device name the runtime store is searched by
+};
 
 class CTVWallDlg : public CDialog {
 public:
@@ -33,7 +43,7 @@ public:
     virtual void Unused() {}
     virtual void UpdateRxOverlay(CRx* rx, CWnd* window);
     virtual void SendLayout();
-    virtual void CreateRxList(const std::vector<CPXDevice*>& devices);
+    virtual void CreateRxList(const std::vector<WallRxRecord>& records);
     virtual void ClearRxList();
     virtual void RemoveAllWindows();
     virtual void SendDisconnect();
@@ -70,9 +80,15 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The dialog's own set-up; the previews dropped on a tile are clipped out of its painting,
+    // so its grid and frames never cover their pictures.
+    BOOL OnInitDialog() override;
     void OnPaint();
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    // The previews go while their windows still exist, so each is detached from its player
+    // also when the tile's window goes first (its parent destroyed).
+    void OnDestroy();
     void OnLButtonDown(UINT flags, POINT pt);
     void OnLButtonDblClk(UINT flags, POINT pt);
     void OnLButtonUp(UINT flags, POINT pt);
@@ -81,10 +97,22 @@ protected:
     LRESULT OnWallIgnored(WPARAM, LPARAM) { return 0; }
     LRESULT OnTileDropped(WPARAM wParam, LPARAM lParam);
 
-    // Computes the cell size from the current layout when it is not known for it yet.
+    // Computes the cell size from the current layout when it is not known for that layout
+    // and client size yet, so a new layout of other rows or columns gets its own cells.
     void EnsureCellSize();
+    // Takes a preview out of m_windows at once: detached from its player, hidden, and
+    // queued for its WM_REMOVE_WALL_WINDOW.
+    void QueueRemoval(CVideoDlg* preview);
+    // Detaches a preview from its player, destroys its window and deletes it.
+    static void DeletePreview(CVideoDlg* preview);
+    // Every preview, those waiting for their removal included.
+    void DeleteAllPreviews();
 
     // Previews taken out of m_windows and waiting for their WM_REMOVE_WALL_WINDOW: only these
     // are ever removed by that message, and the destructor deletes those still waiting.
     std::list<CVideoDlg*> m_removing;
+
+private:
+    const CPXSceneInfo* m_pSizedScene = nullptr;   // the layout the cell size belongs to
+    SIZE m_sizedClient = { 0, 0 };                 // and the client size it came from
 };

@@ -33,6 +33,8 @@ protected:
     void OnPaint();
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+    void OnLButtonDown(UINT flags, POINT pt);
+    void OnLButtonUp(UINT flags, POINT pt);
     LRESULT OnCellClicked(WPARAM wParam, LPARAM lParam);
     LRESULT OnWallInfoIgnored(WPARAM, LPARAM) { return 0; }
 };

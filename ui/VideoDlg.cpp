@@ -1,1 +1,98 @@
 #include "ui/VideoDlg.h"
+#include "DataOP/Messages.h"
+#include "app/resource.h"
+#include "ui/TVWallDlg.h"
+#include "ui/WndStatic.h"
+#include <atomic>
+
+namespace {
+const LONG kNoPoint = 0x7FFFFFFF;
+std::atomic<long> g_liveFloats{ 0 };
+
+// The window the float is a child of, or null while it is still a popup.
+HWND ParentOf(HWND hwnd) {
+    return (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
+}
+
+CTVWallDlg* DisplayTileOf(HWND hwnd) {
+    CTVWallDlg* tile = dynamic_cast<CTVWallDlg*>(CWnd::FromHandlePermanent(hwnd));
+    return tile && tile->m_nViewTag == CTVWallDlg::kViewTag ? tile : nullptr;
+}
+}  // namespace
+
+CVideoDlg::CVideoDlg() : CDialog(IDD_VIDEO) { ++g_liveFloats; }
+CVideoDlg::~CVideoDlg() { --g_liveFloats; }
+
+long CVideoDlg::GetLiveCount() { return g_liveFloats; }
+
+BEGIN_MESSAGE_MAP(CVideoDlg, CDialog)
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL CVideoDlg::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+std::wstring CVideoDlg::GetSourceName() const { return m_pSourceTile ? m_pSourceTile->m_szName : std::wstring(); }
+
+std::wstring CVideoDlg::GetSourceDisplayName() const {
+    return m_pSourceTile ? m_pSourceTile->m_strDisplayName : std::wstring();
+}
+
+void CVideoDlg::OnKillFocus(HWND hNewWnd) {
+    Default();
+    // The focus went nowhere (another program took it, say): the source tile finishes a
+    // drag that can no longer end with a button release.
+    if (!hNewWnd && m_pSourceTile && m_pSourceTile->IsWindow())
+        m_pSourceTile->PostMessage(WM_TILE_SWITCH, reinterpret_cast<WPARAM>(this), 0);
+}
+
+void CVideoDlg::OnLButtonDown(UINT, POINT pt) {
+    // Setting the same parent again brings the float above the tile's other previews.
+    if (HWND parent = ParentOf(m_hWnd)) ::SetParent(m_hWnd, parent);
+    ::SetCapture(m_hWnd);
+    ClientToScreen(&pt);
+    m_ptPress = pt;
+    m_ptLast = pt;
+}
+
+void CVideoDlg::OnMouseMove(UINT flags, POINT pt) {
+    if (!(flags & MK_LBUTTON) || m_ptLast.x == kNoPoint) return;
+    ClientToScreen(&pt);
+    RECT r;
+    GetWindowRect(&r);
+    ::OffsetRect(&r, pt.x - m_ptLast.x, pt.y - m_ptLast.y);
+    if (HWND parent = ParentOf(m_hWnd)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    MoveWindow(r, TRUE);
+    m_ptLast = pt;
+}
+
+void CVideoDlg::OnLButtonUp(UINT, POINT) {
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    HWND parent = ParentOf(m_hWnd);
+    CTVWallDlg* tile = DisplayTileOf(parent);
+    if (!tile) {
+        // Not on a display tile, so nobody owns this float: it goes now rather than stay
+        // hidden where later drops could find it.
+        if (m_pSourceTile) {
+            m_pSourceTile->m_player.RemoveRenderWindow(m_hWnd);
+            m_pSourceTile->m_bDragging = 0;
+            if (m_pSourceTile->m_pFloat == this) m_pSourceTile->m_pFloat = nullptr;
+        }
+        DestroyWindow();
+        delete this;
+        return;
+    }
+    m_ptLast = POINT{ kNoPoint, kNoPoint };
+    ::SendMessageW(parent, WM_TILE_DROPPED, reinterpret_cast<WPARAM>(this),
+                   MAKELPARAM(static_cast<WORD>(m_ptPress.x), static_cast<WORD>(m_ptPress.y)));
+    if (m_ptPress.x != kNoPoint) tile->PlaceWindow(this, m_ptPress.x, m_ptPress.y);
+    m_ptPress = POINT{ kNoPoint, kNoPoint };
+}

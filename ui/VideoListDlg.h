@@ -5,6 +5,7 @@
 // thread only.
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include <initializer_list>
 #include <list>
 
 class CWndStatic;
@@ -26,6 +27,9 @@ public:
     // Stops every tile's preview (all players told first, then waited for together) and
     // deletes every tile.
     void StopAllPreviews();
+    // The same for several lists at once (the main window's two): all their players are told
+    // before any is waited for. Null entries are skipped.
+    static void StopAllPreviewsOf(std::initializer_list<VideoListDlg*> lists);
 
     RECT m_rcPage = { 0, 0, 0, 0 };
     RECT m_rcCursor = { 0, 0, 0, 0 };
@@ -50,6 +54,15 @@ protected:
     void OnLButtonUp(UINT flags, POINT pt);
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
     HBRUSH OnCtlColor(HDC hdc, HWND hCtl, UINT nCtlColor);
+
+    // A drag released further than this turns the page; a shorter one springs back.
+    static constexpr int kPageDragPixels = 100;
+
+    // A tile's rectangle in this panel's client coordinates.
+    RECT TileRect(CWndStatic* tile) const;
+    // Moves every tile sideways by dx in one batch; the strips they uncover are added to
+    // uncovered, or invalidated at once when it is null.
+    void MoveTiles(int dx, HRGN uncovered);
 
     CWnd* m_pBtnLeft = nullptr;
     CWnd* m_pBtnRight = nullptr;

@@ -10,4 +10,9 @@ public:
     void AddFullScreenTile(const SourceRecord& record);
     // Starts the preview of every tile whose true name (UTF-8) equals name.
     void StartTilePreview(const char* name, const char* url);
+
+private:
+    // Creates the tile's window at r, appends it and shows VideoListRight when r reaches
+    // past the panel's right edge.
+    void PlaceTile(CWndStatic* tile, const RECT& r);
 };

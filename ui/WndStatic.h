@@ -22,6 +22,12 @@ public:
     static void SetDropTargets(CDisplayWndListJDDlg* panel, CPngButton* allButton);
     static CDisplayWndListJDDlg* GetDropPanel();
     static CPngButton* GetAllButton();
+    // Forgets the pictures all tiles share (TX_BG.png, the grey logo), so the next paint
+    // loads them again; for tests that change the skin or the logo.
+    static void ReleaseSharedImages();
+
+    // A press must move further than this (in pixels) before the tile is dragged.
+    static constexpr int kDragStartPixels = 10;
 
     // Puts a copy of the preview on every panel cell and single display showing the
     // receiver (true name, UTF-8); sends nothing.
@@ -58,4 +64,18 @@ protected:
     void OnLButtonDblClk(UINT, POINT) {}
     void OnSetFocus(HWND hOld);
     void OnKillFocus(HWND) { Default(); }
+
+private:
+    // Whether a screen point lies on the (visible) ALL button.
+    static bool IsOverAll(POINT screen);
+    // The ALL button's feedback while a source is dragged over it: pressed picture and bold.
+    static void SetAllHighlight(int on);
+    // A new float showing this tile's source: a hidden popup owned by the main window.
+    CVideoDlg* MakeFloat();
+    // Detaches m_pFloat from the player and deletes it.
+    void DiscardFloat();
+    // Drops a new copy of the preview at r (screen); the copy when a display tile took it.
+    CVideoDlg* PlaceCopy(const RECT& r);
+    // Drops m_pFloat where it lies and sends the switch when a display took it.
+    void FinishDrop();
 };

@@ -7,9 +7,12 @@
 #include <json/json.h>
 #include "framework/Image.h"
 #include "tests/DataOP/SimProcess.h"
+#include "tests/support/MouseInput.h"
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,21 @@ std::wstring Scenario() {
     return file;
 }
 
+// The sample installation as it stands, with its transmitters streaming on their own
+// addresses (this test runs alone), and its node and logo on this test's own address.
+std::wstring LiveScenario() {
+    Json::Value root;
+    Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
+    root["node"]["address"] = kNodeAddress;
+    root["node"]["port"] = 23;
+    root["logo"]["address"] = kNodeAddress;
+    wchar_t dir[MAX_PATH], file[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, L"e2e", 0, file);
+    WriteText(file, Json::StyledWriter().write(root));
+    return file;
+}
+
 std::wstring Widen(const char* s) { return std::wstring(s, s + strlen(s)); }
 
 class CProgram {
@@ -109,14 +127,36 @@ private:
     DWORD m_code = 0;
 };
 
-// Pixels of the screen in r.
+// Pixels of the screen in r (every second one in each direction), copied in one piece:
+// one GetPixel per pixel is an X round trip each under Wine.
 struct ScreenGrab {
     std::vector<COLORREF> px;
     RECT r;
     explicit ScreenGrab(RECT rect) : r(rect) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) return;
         HDC screen = ::GetDC(nullptr);
-        for (int y = r.top; y < r.bottom; y += 2)
-            for (int x = r.left; x < r.right; x += 2) px.push_back(::GetPixel(screen, x, y));
+        HDC mem = ::CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) {
+                DWORD c = p[y * w + x];   // 0x00RRGGBB
+                px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+            }
+        ::SelectObject(mem, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(mem);
         ::ReleaseDC(nullptr, screen);
     }
     int Count(bool (*pred)(COLORREF)) const {
@@ -137,6 +177,50 @@ bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
         ::Sleep(100);
     }
     return true;
+}
+
+// The visible child windows of w (direct children only), in z-order.
+std::vector<HWND> Children(HWND w) {
+    std::vector<HWND> out;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c)) out.push_back(c);
+    return out;
+}
+
+RECT RectOf(HWND w) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+// The display panel: the visible child dialog of the main window at the panel's place.
+HWND FindPanel(HWND main) {
+    for (HWND c : Children(main)) {
+        RECT r = RectOf(c);
+        if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) return c;
+    }
+    return nullptr;
+}
+
+// How many sampled pixels of the screen rectangle lie near the colour 0xRRGGBB.
+int CountNear(const RECT& r, int rgb) {
+    ScreenGrab grab(r);
+    int n = 0;
+    for (COLORREF c : grab.px)
+        n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
+             std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
+    return n;
+}
+
+// The command lines the node received, as it records them, without heartbeats.
+std::vector<std::string> Received(simtest::CSimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.Lines()) {
+        if (l.compare(0, 3, "rx ") != 0) continue;
+        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
+        if (line != "config get version\\r\\n") out.push_back(line);
+    }
+    return out;
 }
 
 std::wstring TextOf(HWND w) {
@@ -175,8 +259,11 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     std::vector<std::string> received;
     for (const std::string& l : sim->Lines())
         if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
-    ASSERT_EQ(received.size(), 1u);
+    // The device request first; its reply (with no transmitters here) leads to the scene
+    // request, and nothing else is asked before a group is opened.
+    ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
 
     // What the operator sees: the status line in dark text, and the node's logo on the
     // LOGO button at (150, -5).
@@ -231,5 +318,114 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     ASSERT_TRUE(settings) << "the settings dialog did not open";
     ::PostMessageW(settings, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000));
+    EXPECT_EQ(program.Close(), 0u);
+}
+
+// From start to a group view with the sample installation: the source tiles show their
+// live pictures and the location list its groups; the operator's click on the first
+// location (real mouse input) makes the node receive "config get devicejsonstring",
+// "config get scenejsonstring", "param get Hall " and "matrix get" in that order, and the
+// node's switching report appears on the wall: each cell shows the picture of the source
+// the report names for its receiver.
+TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
+    ConfigureNode(kNodeAddress);
+    simtest::CSimProcess sim;
+    if (!sim.Start(LiveScenario(), L"--address " + Widen(kNodeAddress) + L" --port 23")) {
+        for (const std::string& l : sim.Lines())
+            if (l.find("cannot listen") != std::string::npos) GTEST_SKIP() << "ports 23 and 80 need root: " << l;
+        FAIL() << "the simulated installation did not start";
+    }
+    CProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND main = program.Find(L"Pexora", 20000);
+    ASSERT_TRUE(main);
+    HWND panel = nullptr;
+    std::vector<HWND> locations;
+    ASSERT_TRUE(WaitFor([&] {
+        panel = FindPanel(main);
+        locations = panel ? Children(panel) : std::vector<HWND>();
+        return locations.size() == 4;
+    }, 20000)) << "no location list";
+    EXPECT_EQ(Received(sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
+                                                        "config get scenejsonstring\\r\\n" }));
+    // Live source tiles: the first two show their transmitters' pictures (the lower part of
+    // each picture has its own colour), within seconds of the start.
+    const RECT tile1 = { 165 + 30, 770 + 5, 165 + 30 + 192, 770 + 5 + 108 };
+    const RECT tile2 = { tile1.right + 30, tile1.top, tile1.right + 30 + 192, tile1.bottom };
+    EXPECT_TRUE(WaitFor([&] { return CountNear(tile1, 0x2BB3A6) > 200 && CountNear(tile2, 0x3B7DD8) > 200; }, 10000))
+        << "the source tiles show no live picture";
+
+    // The first location is Control Room (sequence 1): the operator clicks it.
+    RECT first = RectOf(locations.back());
+    for (HWND l : locations) {
+        RECT r = RectOf(l);
+        if (r.left < first.left || (r.left == first.left && r.top < first.top)) first = r;
+    }
+    testsupport::MouseClick((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+
+    // The wall tile (the widest child of the panel) gets one preview per cell.
+    HWND wall = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        wall = nullptr;
+        for (HWND c : Children(panel)) {
+            RECT r = RectOf(c);
+            if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
+        }
+        return wall && Children(wall).size() == 4;
+    }, 15000)) << "the switching report did not reach the wall";
+    std::vector<std::string> asked = Received(sim);
+    ASSERT_GE(asked.size(), 4u);
+    EXPECT_EQ(asked[0], "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(asked[1], "config get scenejsonstring\\r\\n");
+    EXPECT_EQ(asked[2], "param get Hall \\r\\n");
+    EXPECT_EQ(asked[3], "matrix get\\r\\n");
+
+    // Hall shows its Quad layout: RX-01 CAM-1, RX-02 CAM-2, RX-03 PC-1, RX-04 PC-2.
+    ::Sleep(1500);   // the previews' next frames
+    RECT w = RectOf(wall);
+    const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
+    struct Cell {
+        int col, row, rgb;
+        const char* source;
+    } cells[] = { { 0, 0, 0x2BB3A6, "CAM-1" }, { 1, 0, 0x3B7DD8, "CAM-2" }, { 0, 1, 0xD8A03B, "PC-1" }, { 1, 1, 0xC0504D, "PC-2" } };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.source);
+        RECT r = { w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
+        int own = CountNear(r, c.rgb);
+        EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
+        for (const Cell& other : cells)
+            if (other.rgb != c.rgb) EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+    }
+
+    // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
+    // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
+    const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
+    testsupport::MouseDrag({ (tile2.left + tile2.right) / 2, (tile2.top + tile2.bottom) / 2 },
+                           { (topLeft.left + topLeft.right) / 2, (topLeft.top + topLeft.bottom) / 2 }, 20, 25);
+    EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
+    EXPECT_TRUE(WaitFor([&] { return CountNear(topLeft, 0x3B7DD8) > CountNear(topLeft, 0x2BB3A6) * 4; }, 5000))
+        << "the cell does not show the dropped source";
+
+    // Dragging the panel's free strip above the wall by 200 pixels turns to the next page:
+    // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
+    RECT p = RectOf(panel);
+    POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
+    testsupport::MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
+    HWND desk = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        desk = nullptr;
+        for (HWND c : Children(panel)) {
+            RECT r = RectOf(c);
+            if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
+        }
+        return desk && Children(desk).size() == 1;
+    }, 10000)) << "no single display with its source on the next page";
+    if (desk) {
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));
+        RECT d = RectOf(desk);
+        testsupport::MouseDrag({ (tile1.left + tile1.right) / 2, (tile1.top + tile1.bottom) / 2 },
+                               { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
+    }
     EXPECT_EQ(program.Close(), 0u);
 }

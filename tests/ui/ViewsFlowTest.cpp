@@ -1,0 +1,550 @@
+// The main window's views against the simulated installation (SimInstall.exe on the node's
+// fixed port, with live transmitter streams): what the node is asked in which order, which
+// tiles the replies build, and where the switching report puts the previews. Clicks go
+// through the real mouse (SendInput), so this program runs on a display of its own.
+#include <gtest/gtest.h>
+#include "DataOP/JDNetClient.h"
+#include "DataOP/Messages.h"
+#include "app/LocalConfig.h"
+#include "app/PexoraApp.h"
+#include "framework/Afx.h"
+#include "model/JsonDataManager.h"
+#include "tests/DataOP/SimProcess.h"
+#include "tests/support/MouseInput.h"
+#include "tests/ui/UiTestUtil.h"
+#include "tests/ui/ViewsScenario.h"
+#include "ui/LocationDlg.h"
+#include "ui/PexoraDlg.h"
+#include "ui/SingleScreenPXDlg.h"
+#include "ui/TVWallPXDlg.h"
+#include "ui/TvWallInfoDlg.h"
+#include "ui/VideoDlg.h"
+#include "ui/WndStatic.h"
+#include <memory>
+
+namespace {
+
+const char kNode[] = "127.0.0.150";
+
+// The installation of these tests. Control Room: the walls Hall (2x2, layouts Quad and
+// Split) and Lobby (1x2), and two single displays, one offline; Annex and Basement share a
+// sequence number; Annex has single displays only; Archive has three walls (three pages);
+// Hidden is switched off in the configuration, as is CAM-3.
+viewtest::CInstallation Installation() {
+    viewtest::CInstallation in;
+    in.GroupSequence("Hidden", 0);
+    in.GroupSequence("Control Room", 1);
+    in.GroupSequence("Basement", 2);
+    in.GroupSequence("Annex", 2);
+    in.GroupSequence("Archive", 3);
+    in.Tx("CAM-1", "Entrance Camera", "127.0.0.151", true, "Control Room", 1, "#2BB3A6");
+    in.Tx("CAM-2", "", "127.0.0.152", true, "Control Room", 2, "#3B7DD8");
+    in.Tx("PC-1", "Operator PC", "127.0.0.153", true, "Control Room", 3, "#D8A03B");
+    in.Tx("CAM-3", "Switched Off", "127.0.0.154", true, "Control Room", 4, "#C0504D");
+    in.Tx("CAM-4", "Dock Camera", "127.0.0.155", true, "Control Room", 5, "#8064A2");
+    in.Tx("SIGNAGE", "Signage Player", "127.0.0.156", false, "Control Room", 6);
+    for (const char* rx : { "RX-H1", "RX-H2", "RX-H3", "RX-H4", "RX-L1", "RX-L2" })
+        in.Rx(rx, std::string("Wall ") + rx, true, "Control Room", 1);
+    in.Rx("RX-D1", "Desk Monitor", true, "Control Room", 3);
+    in.Rx("RX-D2", "Spare Monitor", false, "Control Room", 4);
+    in.Rx("RX-A1", "Annex Screen", true, "Annex", 1);
+    in.Rx("RX-B1", "Basement Screen", true, "Basement", 1);
+    in.Rx("RX-X1", "Hidden Screen", true, "Hidden", 1);
+    for (const char* rx : { "RX-R1", "RX-R2", "RX-R3" }) in.Rx(rx, "", true, "Archive", 1);
+    const std::vector<std::string> hall = { "RX-H1", "RX-H2", "RX-H3", "RX-H4" };
+    in.Scene("Hall-Quad", 2, 2, 1, 1, "Control Room", hall);
+    in.Scene("Hall-Split", 2, 2, 1, 2, "Control Room", hall, { { 0, 0, 2, 1 }, { 0, 1, 1, 1 }, { 1, 1, 1, 1 } });
+    in.Scene("Lobby-Pair", 1, 2, 2, 1, "Control Room", { "RX-L1", "RX-L2" });
+    in.Scene("A1-One", 1, 1, 1, 1, "Archive", { "RX-R1" });
+    in.Scene("A2-One", 1, 1, 2, 1, "Archive", { "RX-R2" });
+    in.Scene("A3-One", 1, 1, 3, 1, "Archive", { "RX-R3" });
+    in.Param("Hall", "Split");
+    // Lobby has no parameter: the node answers "null" and the first layout is taken.
+    in.Show("RX-H1", "CAM-1");
+    in.Show("RX-H3", "CAM-1");   // the merged left column shows one source
+    in.Show("RX-H2", "CAM-2");
+    in.Show("RX-H4", "CAM-4");
+    in.Show("RX-L1", "PC-1");
+    in.Show("RX-L2", "CAM-3");   // switched off: nothing to show
+    in.Show("RX-D1", "PC-1");
+    in.Show("RX-D2", "CAM-2");   // offline display: refuses the preview
+    in.Show("RX-A1", "CAM-2");
+    in.Show("RX-NOWHERE", "CAM-1");
+    in.Show("RX-B1", "GHOST");   // no such transmitter
+    return in;
+}
+
+#define REQUIRE_NODE(sim)                                                                                 \
+    do {                                                                                                   \
+        if (!(sim).started) {                                                                              \
+            if ((sim).cannotListen) GTEST_SKIP() << "the node's fixed port 23 needs root";                 \
+            FAIL() << "the simulated installation did not start";                                          \
+        }                                                                                                  \
+    } while (0)
+
+struct Node {
+    simtest::CSimProcess sim;
+    bool started = false, cannotListen = false;
+    explicit Node(const viewtest::CInstallation& in) {
+        started = sim.Start(in.Write(kNode), L"--address 127.0.0.150 --port 23");
+        if (!started)
+            for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
+    }
+    // The command lines the node received, escaped as it records them, heartbeats left out.
+    std::vector<std::string> Received() {
+        std::vector<std::string> out;
+        for (const std::string& l : sim.Lines()) {
+            if (l.compare(0, 3, "rx ") != 0) continue;
+            size_t hash = l.find('#');
+            std::string line = l.substr(l.find(' ', hash) + 1);
+            if (line != "config get version\\r\\n") out.push_back(line);
+        }
+        return out;
+    }
+};
+
+// Each test starts from a configuration of its own with these switched-off lists.
+void Configure(const std::wstring& tx, const std::wstring& group) {
+    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
+    CLocalConfig* config = CLocalConfig::GetInstance();
+    ASSERT_TRUE(config->Load(theApp.m_strDataDir));
+    config->SetIp(L"127.0.0.150");
+    config->SetTx(tx);
+    config->SetGroup(group);
+    theApp.m_strServerIp = L"127.0.0.150";
+    theApp.m_bSmartSource = 0;
+    theApp.m_bCellClickReady = 0;
+}
+
+RECT ScreenRectOf(const CWnd& w) {
+    RECT r;
+    w.GetWindowRect(&r);
+    return r;
+}
+
+POINT CentreOf(const RECT& r) { return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
+
+void ClickOn(const CWnd& w) {
+    POINT c = CentreOf(ScreenRectOf(w));
+    testsupport::MouseClick(c.x, c.y);
+}
+
+std::vector<std::wstring> LocationNames(CPexoraDlg& dlg) {
+    std::vector<std::wstring> names;
+    for (CTVWallDlg* t : dlg.m_displayPanel.m_tiles)
+        if (CLocationDlg* l = dynamic_cast<CLocationDlg*>(t)) names.push_back(l->m_strGroupName);
+    return names;
+}
+
+// The sources of the previews on a tile, each with the centre of its window in the tile's
+// client coordinates.
+struct Shown {
+    std::wstring source;
+    POINT centre;
+};
+std::vector<Shown> PreviewsOn(CTVWallDlg* tile) {
+    std::vector<Shown> out;
+    for (CVideoDlg* v : tile->m_windows) {
+        RECT r;
+        v->GetWindowRect(&r);
+        tile->ScreenToClient(&r);
+        out.push_back({ v->GetSourceName(), CentreOf(r) });
+    }
+    return out;
+}
+
+std::wstring SourceAt(CTVWallDlg* tile, int x, int y) {
+    for (const Shown& s : PreviewsOn(tile))
+        if (std::abs(s.centre.x - x) < 4 && std::abs(s.centre.y - y) < 4) return s.source;
+    return L"";
+}
+
+CTVWallDlg* VisibleTile(CPexoraDlg& dlg, size_t index = 0) {
+    std::vector<CTVWallDlg*> v;
+    dlg.m_displayPanel.GetVisibleTiles(v);
+    return index < v.size() ? v[index] : nullptr;
+}
+
+bool WaitForLocations(CPexoraDlg& dlg, size_t n) {
+    return uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == n; },
+                             20000);
+}
+
+// Opens a group as its location tile's click does, without the mouse.
+void OpenGroup(CPexoraDlg& dlg, const wchar_t* group, WPARAM page = 0, LPARAM keepStatus = 0) {
+    dlg.m_displayPanel.m_strGroupName = group;
+    dlg.m_displayPanel.m_nMode = 4;
+    dlg.PostMessage(WM_SWITCH_DISPLAY_VIEW, page, keepStatus);
+}
+
+// Inside a script step: a failed requirement ends the script (ASSERT_* cannot return a
+// value from the step).
+#define REQUIRE(cond)                             \
+    if (!(cond)) {                                \
+        ADD_FAILURE() << "required: " #cond;      \
+        return true;                              \
+    }
+
+size_t Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The window under test is the application's main window, which the tiles post to.
+class CViewsDlg : public CPexoraDlg {
+public:
+    CViewsDlg() { theApp.m_pMainWnd = this; }
+    ~CViewsDlg() override { theApp.m_pMainWnd = nullptr; }
+};
+
+class ViewsFlow : public ::testing::Test {};
+
+}  // namespace
+
+// From the start to a group view: the source list leaves out the switched-off transmitter
+// only (its text "CAM-3,CAM-4" names CAM-3 alone), the location list shows the groups by
+// sequence number and then name, without the switched-off one; a real click on a location
+// asks for the wall parameters with a trailing blank and then the switching report, whose
+// previews land on the right cells of the layout the parameter named; turning the panel's
+// pages brings the next wall and the single displays with their reports.
+TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"CAM-3,CAM-4", L"Hidden,");
+    CLocalConfig::GetInstance()->SetPreset(L"preset2Control Room", L"matrix set CAM-1 RX-D1,");
+
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 4)) {
+            ADD_FAILURE() << "no location list; tiles: " << dlg.m_displayPanel.m_tiles.size();
+            return true;
+        }
+        const std::vector<std::wstring> groups = { L"Control Room", L"Annex", L"Basement", L"Archive" };
+        EXPECT_EQ(LocationNames(dlg), groups);
+        std::vector<std::string> asked = node.Received();
+        EXPECT_EQ(asked, (std::vector<std::string>{ "config get devicejsonstring\\r\\n", "config get scenejsonstring\\r\\n" }));
+
+        std::vector<std::wstring> sources;
+        for (CWndStatic* t : dlg.m_sourceList.m_tiles) sources.push_back(t->m_szName);
+        EXPECT_EQ(sources, (std::vector<std::wstring>{ L"CAM-1", L"CAM-2", L"PC-1", L"CAM-4", L"SIGNAGE" }));
+        EXPECT_EQ(dlg.m_sourceRecords.size(), 5u);
+        if (!dlg.m_sourceRecords.empty()) {
+            EXPECT_EQ(dlg.m_sourceRecords.back()->strName, "SIGNAGE");
+            EXPECT_EQ(dlg.m_sourceRecords.back()->bOnline, 0);
+            EXPECT_EQ(dlg.m_sourceRecords.front()->strAlias, "Entrance Camera");
+            EXPECT_EQ(dlg.m_sourceRecords.front()->strIp, "127.0.0.151");
+        }
+        EXPECT_EQ(theApp.m_vecDisabledTx, std::vector<std::wstring>{ L"CAM-3" });
+        EXPECT_TRUE(dlg.m_btnTxFullScreen.IsWindowVisible());
+        EXPECT_FALSE(dlg.m_btnBack.IsWindowVisible());
+        EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
+
+        // The operator clicks the first location.
+        uitest::PumpUntil([] { return false; }, 300);
+        ClickOn(*dlg.m_displayPanel.m_tiles[0]);
+        CTVWallPXDlg* hall = nullptr;
+        bool placed = uitest::PumpUntil([&] {
+            hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
+            return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
+        }, 15000);
+        uitest::PumpUntil([] { return false; }, 500);
+        asked = node.Received();
+        REQUIRE(asked.size() >= 4u);
+        EXPECT_EQ(asked[2], "param get Hall Lobby \\r\\n");
+        EXPECT_EQ(asked[3], "matrix get\\r\\n");
+        // The parameter reply picks each wall's layout, which the wall panels confirm.
+        EXPECT_EQ(Count(asked, "param set Hall Split\\r\\n"), 1u);
+        EXPECT_EQ(Count(asked, "param set Lobby Pair\\r\\n"), 1u);
+        EXPECT_EQ(dlg.GetStatusText(), L"Control Room");
+        for (CWnd* b : { &dlg.m_btnBack, &dlg.m_btnAll, &dlg.m_btnPreset, &dlg.m_btnPreset1, &dlg.m_btnPowerOn })
+            EXPECT_TRUE(b->IsWindowVisible());
+        EXPECT_FALSE(dlg.m_btnTxFullScreen.IsWindowVisible());
+        EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "no preset stored in slot 1";
+        EXPECT_TRUE(dlg.m_btnPreset2.IsWindowEnabled()) << "slot 2 holds a preset of this group";
+        REQUIRE(placed);   // the switching report was laid onto the wall
+
+        // Hall shows its Split layout: the merged left column, two cells on the right.
+        EXPECT_EQ(hall->m_pScene->m_strName, "Hall-Split");
+        RECT c;
+        hall->GetClientRect(&c);
+        const int cw = c.right / 2, ch = c.bottom / 2;
+        EXPECT_EQ(SourceAt(hall, cw / 2, ch), L"CAM-1");
+        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch / 2), L"CAM-2");
+        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch + ch / 2), L"CAM-4");
+
+        // Next page (as the TvWallRight button turns it): Lobby; CAM-3 is switched off, so
+        // its second cell stays empty.
+        dlg.m_displayPanel.PageRight(1);
+        CTVWallPXDlg* lobby = nullptr;
+        EXPECT_TRUE(uitest::PumpUntil([&] {
+            lobby = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
+            return lobby && lobby != hall && lobby->m_windows.size() == 1;
+        }, 10000));
+        uitest::PumpUntil([] { return false; }, 400);
+        if (lobby) {
+            EXPECT_EQ(lobby->m_windows.size(), 1u);
+            EXPECT_EQ(PreviewsOn(lobby).empty() ? L"" : PreviewsOn(lobby)[0].source, L"PC-1");
+        }
+        // Last page: the single displays; the offline one refuses its preview.
+        dlg.m_displayPanel.PageRight(1);
+        EXPECT_TRUE(uitest::PumpUntil([&] {
+            CTVWallDlg* t = VisibleTile(dlg);
+            return t && !t->m_strRxName.empty() && !t->m_windows.empty();
+        }, 10000));
+        uitest::PumpUntil([] { return false; }, 400);
+        CTVWallDlg* desk = VisibleTile(dlg, 0);
+        CTVWallDlg* spare = VisibleTile(dlg, 1);
+        EXPECT_TRUE(desk && desk->m_strRxName == "RX-D1" && PreviewsOn(desk).size() == 1 &&
+                    PreviewsOn(desk)[0].source == L"PC-1");
+        EXPECT_TRUE(spare && spare->m_strRxName == "RX-D2" && spare->m_windows.empty());
+        EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n") >= 4, true);
+        return true;
+    }, 90000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// A layout picked with the real mouse in a wall's information panel switches the wall and
+// tells the node ("scene active", "param set", "matrix get"), whose report fills the new
+// layout's cells; a click on the layout already shown sends nothing.
+TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"Enable ALL", L"Enable All");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 5)) {
+            ADD_FAILURE() << "no location list";
+            return true;
+        }
+        OpenGroup(dlg, L"Control Room");
+        CTVWallPXDlg* hall = nullptr;
+        if (!uitest::PumpUntil([&] {
+                hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
+                return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
+            }, 15000)) {
+            ADD_FAILURE() << "the group view did not show its report";
+            return true;
+        }
+        uitest::PumpUntil([] { return false; }, 500);
+        CTVInfoStatic& strip = hall->m_pInfoDlg->m_stripLayouts;
+        REQUIRE(strip.m_rows.size() == 2u);
+        const size_t before = node.Received().size();
+        // The row of the layout already shown (Split): nothing is sent.
+        RECT row = strip.m_rows[1];
+        strip.ClientToScreen(&row);
+        POINT p = CentreOf(row);
+        testsupport::MouseClick(p.x, p.y);
+        uitest::PumpUntil([] { return false; }, 600);
+        EXPECT_EQ(node.Received().size(), before);
+
+        row = strip.m_rows[0];
+        strip.ClientToScreen(&row);
+        p = CentreOf(row);
+        testsupport::MouseClick(p.x, p.y);
+        EXPECT_TRUE(uitest::PumpUntil([&] {
+            return hall->m_pScene && hall->m_pScene->m_strName == "Hall-Quad" && hall->m_windows.size() == 4;
+        }, 10000));
+        uitest::PumpUntil([] { return false; }, 400);
+        std::vector<std::string> asked = node.Received();
+        std::vector<std::string> tail(asked.begin() + std::min(before, asked.size()), asked.end());
+        REQUIRE(tail.size() >= 3u);
+        EXPECT_EQ(tail[0], "scene active Hall-Quad\\r\\n");
+        EXPECT_EQ(tail[1], "param set Hall Quad\\r\\n");
+        EXPECT_EQ(tail[2], "matrix get\\r\\n");
+        RECT c;
+        hall->GetClientRect(&c);
+        const int cw = c.right / 2, ch = c.bottom / 2;
+        EXPECT_EQ(SourceAt(hall, cw / 2, ch / 2), L"CAM-1");
+        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch / 2), L"CAM-2");
+        EXPECT_EQ(SourceAt(hall, cw / 2, ch + ch / 2), L"CAM-1");
+        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch + ch / 2), L"CAM-4");
+        return true;
+    }, 60000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// A group with single displays only asks for the switching report at once; empty
+// selections in the configuration become "Enable ALL" and "Enable All"; a second device
+// reply while tiles exist builds and sends nothing.
+TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"", L"");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 5)) {
+            ADD_FAILURE() << "no location list";
+            return true;
+        }
+        EXPECT_EQ(CLocalConfig::GetInstance()->GetTx(), L"Enable ALL");
+        EXPECT_EQ(CLocalConfig::GetInstance()->GetGroup(), L"Enable All");
+        EXPECT_TRUE(theApp.m_vecDisabledTx.empty());
+        EXPECT_EQ(LocationNames(dlg).front(), L"Hidden");
+        EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 6u);
+
+        std::vector<CWndStatic*> tilesBefore(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
+        dlg.m_btnPowerOn.ShowWindow(SW_HIDE);   // a rebuild would show it again
+        dlg.PostMessage(WM_DEVICE_JSON_READY, 0, 0);
+        uitest::PumpUntil([] { return false; }, 700);
+        EXPECT_FALSE(dlg.m_btnPowerOn.IsWindowVisible()) << "a repeated device reply changes nothing";
+        dlg.m_btnPowerOn.ShowWindow(SW_SHOW);
+        EXPECT_EQ(node.Received().size(), 2u) << "a repeated device reply sends nothing";
+        EXPECT_EQ(std::vector<CWndStatic*>(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end()), tilesBefore);
+
+        OpenGroup(dlg, L"Annex");
+        EXPECT_TRUE(uitest::PumpUntil([&] {
+            CTVWallDlg* t = VisibleTile(dlg);
+            return t && t->m_strRxName == "RX-A1" && t->m_windows.size() == 1;
+        }, 10000));
+        std::vector<std::string> asked = node.Received();
+        REQUIRE(asked.size() >= 3u);
+        EXPECT_EQ(asked[2], "matrix get\\r\\n");
+        EXPECT_EQ(Count(asked, "matrix get\\r\\n"), 1u);
+        EXPECT_EQ(dlg.GetStatusText(), L"Annex");
+        CTVWallDlg* annex = VisibleTile(dlg);
+        if (annex) EXPECT_EQ(PreviewsOn(annex).empty() ? L"" : PreviewsOn(annex)[0].source, L"CAM-2");
+
+        // Basement's report names a transmitter without a tile: nothing is shown.
+        OpenGroup(dlg, L"Basement");
+        EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 2; }, 5000));
+        uitest::PumpUntil([] { return false; }, 500);
+        CTVWallDlg* basement = VisibleTile(dlg);
+        REQUIRE(basement);
+        EXPECT_EQ(basement->m_strRxName, "RX-B1");
+        EXPECT_TRUE(basement->m_windows.empty());
+        return true;
+    }, 60000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// Reopening a group on its third page (wParam 2) with lParam 1 keeps the status text; the
+// page change asks for the report of that page, and the walls' parameters are asked for.
+TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"Enable ALL", L"Hidden,");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 4)) {
+            ADD_FAILURE() << "no location list";
+            return true;
+        }
+        dlg.SetStatusText(L"kept");
+        OpenGroup(dlg, L"Archive", 2, 1);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3 && dlg.m_displayPanel.m_nPage == 2; },
+                                      10000));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "param get A1 A2 A3 \\r\\n") == 1; }, 5000));
+        uitest::PumpUntil([] { return false; }, 400);
+        EXPECT_EQ(dlg.m_displayPanel.m_nPage, 2);
+        std::vector<CTVWallDlg*> visible;
+        dlg.m_displayPanel.GetVisibleTiles(visible);
+        REQUIRE(visible.size() == 1u);
+        EXPECT_EQ(visible[0], dlg.m_displayPanel.m_tiles[2]);
+        EXPECT_EQ(dlg.GetStatusText(), L"kept");
+        return true;
+    }, 60000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// After a preset was applied only the first set reply rebuilds the group view (on its
+// page, keeping the status line); further replies are only freed. A switching report
+// asked for saving a preset is stored but changes no view.
+TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"Enable ALL", L"Enable All");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 5)) {
+            ADD_FAILURE() << "no location list";
+            return true;
+        }
+        OpenGroup(dlg, L"Annex");
+        if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
+            ADD_FAILURE() << "the group view asked nothing";
+            return true;
+        }
+        uitest::PumpUntil([] { return false; }, 300);
+        dlg.SetStatusText(L"kept");
+        dlg.m_bRefreshAfterPreset = 1;
+        CJDNetClient::GetInstance()->SendMatrixSet("CAM-1 RX-A1");
+        CJDNetClient::GetInstance()->SendParamSet("Hall Quad");
+        CJDNetClient::GetInstance()->SendMatrixSet("CAM-2 RX-A1");
+        EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 2; }, 5000));
+        uitest::PumpUntil([] { return false; }, 800);
+        EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n"), 2u) << "one rebuild only";
+        EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
+        EXPECT_EQ(dlg.GetStatusText(), L"kept");
+
+        // A report asked for a preset is stored but not laid onto the views.
+        CTVWallDlg* annex = VisibleTile(dlg);
+        REQUIRE(annex && annex->m_windows.size() == 1);
+        annex->RemoveAllWindows();
+        theApp.m_bCellClickReady = 0;
+        dlg.m_bSavePresetPending = 1;
+        CJDNetClient::GetInstance()->SendMatrixGet();
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000));
+        uitest::PumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(annex->m_windows.empty());
+        EXPECT_EQ(theApp.m_bCellClickReady, 0);
+        EXPECT_EQ(CJsonDataManager::GetInstance()->GetMatrixSource("RX-A1"), "CAM-2");
+        return true;
+    }, 60000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// The settings dialog's refresh: with a group open and lParam 0 the group is reopened;
+// with lParam 1 the location list comes back. Both rebuild the source list.
+TEST_F(ViewsFlow, RefreshViews_ReopensGroupOrShowsLocations) {
+    Node node(Installation());
+    REQUIRE_NODE(node);
+    Configure(L"Enable ALL", L"Enable All");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!WaitForLocations(dlg, 5)) {
+            ADD_FAILURE() << "no location list";
+            return true;
+        }
+        OpenGroup(dlg, L"Annex");
+        if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
+            ADD_FAILURE() << "the group view asked nothing";
+            return true;
+        }
+        dlg.StopPreviews();   // as the settings dialog does before it asks for the refresh
+        CLocalConfig::GetInstance()->SetTx(L"PC-1,");
+        dlg.ReadTxSelection();
+        dlg.PostMessage(WM_REFRESH_VIEWS, 0, 0);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 2; }, 5000));
+        EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 5u);
+        EXPECT_EQ(dlg.m_displayPanel.m_nMode, 4);
+
+        dlg.StopPreviews();
+        dlg.PostMessage(WM_REFRESH_VIEWS, 0, 1);
+        EXPECT_TRUE(WaitForLocations(dlg, 5));
+        EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 5u);
+        return true;
+    }, 60000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// An installation without transmitters, groups or scenes: empty views, no full-screen
+// button, and nothing asked beyond the two descriptions.
+TEST_F(ViewsFlow, EmptyInstallation_LeavesViewsEmpty) {
+    Node node{ viewtest::CInstallation() };
+    REQUIRE_NODE(node);
+    Configure(L"Enable ALL", L"Enable All");
+    CViewsDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!uitest::PumpUntil([&] { return node.Received().size() == 2; }, 15000)) {
+            ADD_FAILURE() << "the descriptions were not asked for";
+            return true;
+        }
+        uitest::PumpUntil([] { return false; }, 800);
+        EXPECT_TRUE(dlg.m_displayPanel.m_tiles.empty());
+        EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
+        EXPECT_FALSE(dlg.m_btnTxFullScreen.IsWindowVisible());
+        EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
+        EXPECT_EQ(node.Received().size(), 2u);
+        return true;
+    }, 30000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}

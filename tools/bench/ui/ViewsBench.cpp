@@ -1,0 +1,282 @@
+// Views benchmark, run under Wine on a 1920x1080 screen: the main window against a
+// simulated installation of 64 transmitters (16 of whose streams stall), 8 groups and 16
+// walls (two layouts each) plus two single displays per group. It measures
+//   - the scene reply to the painted location view (the handler and the paint of every
+//     window), and the store's parse of that reply on its own;
+//   - a location click to the painted group view: the tiles built and painted, and then
+//     with the node's parameter and switching replies applied (previews on the cells);
+//   - StopAllPreviews of the source list with its 64 tiles, against one stalled player's
+//     own Stop.
+// Usage: scripts/wine-run.sh build/<dir>/bin/ui_views_bench.exe [runs]
+#include <winsock2.h>
+#include <windows.h>
+#include "DataOP/Messages.h"
+#include "app/Helpers.h"
+#include "app/LanguageTable.h"
+#include "app/LocalConfig.h"
+#include "app/PexoraApp.h"
+#include "framework/Image.h"
+#include "model/JsonDataManager.h"
+#include "preview/StreamPlayer.h"
+#include "tests/DataOP/SimProcess.h"
+#include "tests/ui/ViewsScenario.h"
+#include "ui/PexoraDlg.h"
+#include "ui/TVWallDlg.h"
+#include "ui/WndStatic.h"
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kNode[] = "127.0.1.250";
+const int kGroups = 8, kTxPerGroup = 8, kWallsPerGroup = 2, kStalled = 16;
+
+double Ms() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / frequency.QuadPart;
+}
+
+std::string TxName(int i) { return "TX-" + std::to_string(i + 1); }
+std::string TxAddress(int i) { return "127.0.1." + std::to_string(i + 1); }
+std::string Group(int g) { return "Group " + std::to_string(g + 1); }
+
+viewtest::CInstallation Installation() {
+    viewtest::CInstallation in;
+    for (int g = 0; g < kGroups; ++g) in.GroupSequence(Group(g), g + 1);
+    const char* colours[] = { "#2BB3A6", "#3B7DD8", "#D8A03B", "#C0504D", "#8064A2", "#4F9A3A", "#B0B040", "#606060" };
+    for (int i = 0; i < kGroups * kTxPerGroup; ++i)
+        in.Tx(TxName(i), "Source " + std::to_string(i + 1), TxAddress(i), true, Group(i / kTxPerGroup), i + 1, colours[i % 8]);
+    // Every fourth transmitter's stream goes quiet after a few frames and stays so.
+    Json::Value& streams = in.Transmitters();
+    for (int i = 0; i < kGroups * kTxPerGroup; i += kGroups * kTxPerGroup / kStalled) {
+        streams[i]["misbehave"] = "stall";
+        streams[i]["afterFrames"] = 12;
+        streams[i]["stallMs"] = 3600000;
+    }
+    int rx = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        for (int w = 0; w < kWallsPerGroup; ++w) {
+            const std::string wall = "W" + std::to_string(g + 1) + "x" + std::to_string(w + 1);
+            std::vector<std::string> cells;
+            for (int c = 0; c < 4; ++c) {
+                cells.push_back("RX-" + std::to_string(++rx));
+                in.Rx(cells.back(), "Cell " + std::to_string(rx), true, Group(g), 1);
+                in.Show(cells.back(), TxName((rx * 7) % (kGroups * kTxPerGroup)));
+            }
+            in.Scene(wall + "-Quad", 2, 2, w + 1, 1, Group(g), cells);
+            in.Scene(wall + "-Split", 2, 2, w + 1, 2, Group(g), cells, { { 0, 0, 2, 1 }, { 0, 1, 1, 1 }, { 1, 1, 1, 1 } });
+            in.Param(wall, "Quad");
+        }
+        for (int d = 0; d < 2; ++d) {
+            const std::string name = "RX-" + std::to_string(++rx);
+            in.Rx(name, "Display " + std::to_string(rx), true, Group(g), 10 + d);
+            in.Show(name, TxName(rx % (kGroups * kTxPerGroup)));
+        }
+    }
+    return in;
+}
+
+struct Stats {
+    std::vector<double> v;
+    void Add(double x) { v.push_back(x); }
+    void Print(const char* what) {
+        std::sort(v.begin(), v.end());
+        if (v.empty()) {
+            printf("  %-58s  no runs\n", what);
+            return;
+        }
+        printf("  %-58s  median %8.1f ms   max %8.1f ms   (%zu runs)\n", what, v[v.size() / 2], v.back(), v.size());
+    }
+};
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!pred()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(1);
+    }
+    return true;
+}
+
+void PaintAll(CWnd& w) {
+    w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::GdiFlush();
+}
+
+// Whether every visible wall tile shows a preview in each cell and each visible single
+// display its source.
+bool ReportApplied(CPexoraDlg& dlg) {
+    if (theApp.m_bCellClickReady != 1) return false;
+    std::vector<CTVWallDlg*> tiles;
+    dlg.m_displayPanel.GetVisibleTiles(tiles);
+    if (tiles.empty()) return false;
+    for (CTVWallDlg* t : tiles) {
+        size_t want = t->m_pScene ? 4 : (t->m_strRxName.empty() ? 0 : 1);
+        if (t->m_pInfoDlg && !t->m_pScene) return false;
+        if (t->m_windows.size() != want) return false;
+    }
+    return true;
+}
+
+std::string g_sceneJson;
+int g_runs = 5;
+int g_failures = 0;
+
+void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
+    double start = Ms();
+    if (!PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == kGroups; }, 60000)) {
+        printf("no location view after 60 s (tiles %zu)\n", dlg.m_displayPanel.m_tiles.size());
+        ++g_failures;
+        return;
+    }
+    printf("start to location view with %zu source tiles: %.0f ms\n", dlg.m_sourceList.m_tiles.size(), Ms() - start);
+    PumpUntil([] { return false; }, 3000);   // the previews run and the stalled streams stall
+
+    Stats parse, location;
+    for (int i = 0; i < g_runs; ++i) {
+        CJsonDataManager store;
+        double t0 = Ms();
+        store.ParseScenes(g_sceneJson.c_str());
+        parse.Add(Ms() - t0);
+        t0 = Ms();
+        dlg.SendMessage(WM_SCENE_JSON_READY, 0, 0);
+        PaintAll(dlg);
+        location.Add(Ms() - t0);
+        PumpUntil([] { return false; }, 200);
+    }
+
+    Stats built, applied;
+    for (int i = 0; i < g_runs; ++i) {
+        for (int g = 0; g < kGroups; ++g) {
+            theApp.m_bCellClickReady = 0;
+            dlg.m_displayPanel.m_strGroupName = Utf8ToWString(Group(g));
+            dlg.m_displayPanel.m_nMode = 4;
+            double t0 = Ms();
+            dlg.SendMessage(WM_SWITCH_DISPLAY_VIEW, 0, 0);
+            PaintAll(dlg);
+            built.Add(Ms() - t0);
+            if (!PumpUntil([&] { return ReportApplied(dlg); }, 10000)) {
+                std::vector<CTVWallDlg*> tiles;
+                dlg.m_displayPanel.GetVisibleTiles(tiles);
+                printf("group %d: the switching report was not applied (gate %d;", g + 1, theApp.m_bCellClickReady);
+                for (CTVWallDlg* t : tiles)
+                    printf(" tile %s with %zu previews", t->m_pScene ? t->m_pScene->m_strName.c_str() : t->m_strRxName.c_str(),
+                           t->m_windows.size());
+                printf(")\n");
+                ++g_failures;
+                continue;
+            }
+            PaintAll(dlg);
+            applied.Add(Ms() - t0);
+            PumpUntil([] { return false; }, 100);
+            dlg.ShowLocationView();
+        }
+    }
+
+    // One stalled player alone, for the bound that a sequential stop would pay per tile.
+    Stats lone;
+    {
+        HWND hidden = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 192, 108, nullptr, nullptr, nullptr, nullptr);
+        CStreamPlayer player;
+        std::string url = "http://" + TxAddress(0) + "/stream";
+        player.Start(url.c_str(), hidden);
+        PumpUntil([] { return false; }, 4000);
+        double t0 = Ms();
+        player.Stop();
+        lone.Add(Ms() - t0);
+        ::DestroyWindow(hidden);
+    }
+    size_t tiles = dlg.m_sourceList.m_tiles.size();
+    double t0 = Ms();
+    dlg.m_sourceList.StopAllPreviews();
+    double stopAll = Ms() - t0;
+
+    printf("\nViews benchmark (%d transmitters, %d stalled; %d groups; %d walls; %d runs)\n", kGroups * kTxPerGroup, kStalled,
+           kGroups, kGroups * kWallsPerGroup, g_runs);
+    parse.Print("scene reply parsed into the store (32 scenes)");
+    location.Print("scene reply handled to painted location view");
+    built.Print("location click to painted group view (tiles)");
+    applied.Print("location click to group view with the report applied");
+    lone.Print("one stalled player's Stop");
+    printf("  %-58s  %8.1f ms   (%zu tiles; bound of one player %d ms)\n", "StopAllPreviews of the source list", stopAll, tiles,
+           CStreamPlayer::kStopWaitMs);
+    (void)sim;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) g_runs = std::max(1, atoi(argv[1]));
+    CGdiplusSession gdiplus;
+    WSADATA wsa;
+    ::WSAStartup(MAKEWORD(2, 2), &wsa);
+    theApp.m_strAppDir = GetModuleDir();
+    theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
+    theApp.m_strLogoPath = AnsiToWString(theApp.m_strSkinDir + "logo.png");
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    theApp.m_strDataDir = std::wstring(temp) + L"halvane-views-bench\\";
+    ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
+    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
+    LoadLanguageFile(GetLanguageTable(), AnsiToWString(theApp.m_strAppDir + "Language\\"), 1);
+    CLocalConfig* config = CLocalConfig::GetInstance();
+    config->Load(theApp.m_strDataDir);
+    config->SetIp(Utf8ToWString(kNode));
+    theApp.m_strServerIp = Utf8ToWString(kNode);
+
+    viewtest::CInstallation in = Installation();
+    std::wstring scenario = in.Write(kNode);
+    {
+        Json::Value root;
+        FILE* f = _wfopen(scenario.c_str(), L"rb");
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while (f && (n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+        if (f) fclose(f);
+        Json::Reader().parse(text, root);
+        g_sceneJson = Json::FastWriter().write(root["scenes"]);
+    }
+    simtest::CSimProcess sim;
+    if (!sim.Start(scenario, L"--address " + Utf8ToWString(kNode) + L" --port 23 --quiet")) {
+        fprintf(stderr, "the simulated installation did not start (ports 23 and 80 need root)\n");
+        return 1;
+    }
+
+    CPexoraDlg dlg;
+    theApp.m_pMainWnd = &dlg;   // the location tiles post their clicks to it
+    UINT_PTR timer = 0;
+    static CPexoraDlg* s_dlg = nullptr;
+    static simtest::CSimProcess* s_sim = nullptr;
+    s_dlg = &dlg;
+    s_sim = &sim;
+    CDialog::SetModalShownHook([&](CDialog* d) {
+        if (d != &dlg || timer) return;
+        timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            Script(*s_dlg, *s_sim);
+            s_dlg->EndDialog(IDOK);
+        });
+    });
+    dlg.DoModal();
+    CDialog::SetModalShownHook(nullptr);
+    theApp.m_pMainWnd = nullptr;
+    dlg.Shutdown();
+    sim.Stop();
+    ::WSACleanup();
+    return g_failures ? 1 : 0;
+}
