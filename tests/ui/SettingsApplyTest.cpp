@@ -13,6 +13,7 @@
 #include "ui/PexoraDlg.h"
 #include <utility>
 #include <vector>
+#include "tests/ui/PrivilegedPort.h"
 
 using namespace settingstest;
 
@@ -20,9 +21,7 @@ namespace {
 
 const char kGreeting[] = "welcome to use vexa system\r\n\r\n";
 
-#define REQUIRE_LISTENING(server)                                                              \
-    if (!(server).IsListening()) GTEST_SKIP() << "cannot listen on a privileged loopback port " \
-                                                 "(the node's fixed port needs root)"
+#define REQUIRE_LISTENING(server) REQUIRE_PRIVILEGED_LISTEN((server).IsListening(), "a privileged loopback port")
 
 // The main window, recording the view rebuilds asked of it.
 class CRecordingMain : public CPexoraDlg {
