@@ -44,3 +44,42 @@
 #define IDC_WARNING_SETTINGS    1013
 
 #define IDM_ABOUTBOX            16
+
+// The settings dialog and its pages, the password question, the environment dialog, the
+// version page, the save-preset dialog and the preset bar.
+#define IDD_ENVIRONMENT_SET     111
+#define IDD_CONN_SETTING        137
+#define IDD_VERSION             138
+#define IDD_SAVE_PRESET         147
+#define IDD_ADVANCED_SETTINGS   150
+#define IDD_PSW_INPUT           152
+#define IDC_SETTING_TAB         1003
+#define IDC_CONN_IP             1005
+#define IDC_CONN_CONNECT        1006
+#define IDC_CONN_IP_LABEL       1014
+#define IDC_PSW_EDIT            1048
+#define IDC_PSW_LABEL           1049
+#define IDC_ADV_OLD_PSW         1042
+#define IDC_ADV_NEW_PSW         1043
+#define IDC_ADV_CONFIRM_PSW     1044
+#define IDC_ADV_OLD_PSW_LABEL   1045
+#define IDC_ADV_NEW_PSW_LABEL   1046
+#define IDC_ADV_CONFIRM_LABEL   1047
+#define IDC_ADV_APPLY           1030
+#define IDC_ADV_SMART_SRC       1034
+#define IDC_ADV_ENVIRO          1035
+#define IDC_SAVE_PRESET_SLOT1   1030
+#define IDC_SAVE_PRESET_SLOT2   1031
+#define IDC_SAVE_PRESET_SLOT3   1032
+#define IDC_SAVE_PRESET_CANCEL  1033
+#define IDC_PRESET_BAR_1        1029
+#define IDC_PRESET_BAR_5        1030
+#define IDC_PRESET_BAR_2        1031
+#define IDC_PRESET_BAR_6        1032
+#define IDC_PRESET_BAR_3        1033
+#define IDC_PRESET_BAR_7        1034
+#define IDC_PRESET_BAR_4        1035
+#define IDC_PRESET_BAR_8        1036
+#define IDC_PRESET_BAR_SAVE     1037
+#define IDC_PRESET_BAR_APPLY    1038
+#define IDC_PRESET_BAR_CLEAR    1039

@@ -100,6 +100,13 @@ public:                                                         \
 // void OnSize(UINT nType, int cx, int cy)
 #define ON_WM_SIZE() \
     { WM_SIZE, 0, 0, 0, AFX_THUNK(self->OnSize((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;) },
+// void OnVScroll(UINT nSBCode, UINT nPos, HWND hScrollBar)   (hScrollBar: null for the
+// window's own bar; nPos carries only 16 bits, read SIF_TRACKPOS for more)
+#define ON_WM_VSCROLL() \
+    { WM_VSCROLL, 0, 0, 0, AFX_THUNK(self->OnVScroll(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;) },
+// BOOL OnMouseWheel(UINT nFlags, short zDelta, POINT pt)   (pt in screen coordinates)
+#define ON_WM_MOUSEWHEEL() \
+    { WM_MOUSEWHEEL, 0, 0, 0, AFX_THUNK(return self->OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});) },
 // void OnTimer(UINT_PTR nIDEvent)
 #define ON_WM_TIMER() { WM_TIMER, 0, 0, 0, AFX_THUNK(self->OnTimer((UINT_PTR)wParam); return 0;) },
 // void OnDestroy()

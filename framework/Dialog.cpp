@@ -54,14 +54,20 @@ INT_PTR CDialog::DoModal() {
     if (owner == nullptr || ::GetWindowThreadProcessId(owner, nullptr) != ::GetCurrentThreadId()) owner = nullptr;
     m_bModalDone = false;
     m_nModalResult = -1;
+    // Running from here on: a dialog that ends itself while it initialises (EndDialog in
+    // OnInitDialog, or in a handler that runs then) is destroyed by the loop below, never
+    // from inside its own WM_INITDIALOG.
+    m_bModalRunning = true;
     HWND h = ::CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), owner,
                                   &CDialog::StaticDlgProc, reinterpret_cast<LPARAM>(this));
-    if (!h) return -1;
+    if (!h) {
+        m_bModalRunning = false;
+        return -1;
+    }
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
     if (!m_bModalDone && ::IsWindow(h) && !::IsWindowVisible(h)) ::ShowWindow(h, SW_SHOWNORMAL);
-    m_bModalRunning = true;
-    if (ModalShownHookRef()) ModalShownHookRef()(this);
+    if (!m_bModalDone && ModalShownHookRef()) ModalShownHookRef()(this);
     MSG msg;
     while (!m_bModalDone) {
         BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
@@ -95,7 +101,7 @@ void CDialog::EndDialog(INT_PTR result) {
     m_nModalResult = result;
     if (m_bModalRunning) {
         m_bModalDone = true;
-        ::PostMessageW(m_hWnd, WM_NULL, 0, 0);   // wake the loop if it waits in GetMessage
+        if (m_hWnd) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);   // wake the loop if it waits in GetMessage
     } else if (m_hWnd) {
         DestroyWindow();
     }

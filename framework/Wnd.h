@@ -73,6 +73,24 @@ public:
     HMENU GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(m_hWnd, revert); }
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse) { return ::SetTimer(m_hWnd, id, elapse, nullptr); }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    // Scrolling of the window's own scroll bars, keyboard focus and the control font.
+    BOOL SetScrollInfo(int bar, const SCROLLINFO& si, BOOL redraw = TRUE) {
+        SCROLLINFO copy = si;
+        copy.cbSize = sizeof(copy);
+        ::SetScrollInfo(m_hWnd, bar, &copy, redraw);
+        return TRUE;
+    }
+    BOOL GetScrollInfo(int bar, SCROLLINFO* si, UINT mask = SIF_ALL) const {
+        si->cbSize = sizeof(*si);
+        si->fMask = mask;
+        return ::GetScrollInfo(m_hWnd, bar, si);
+    }
+    int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
+    // Moves the client area's pixels and child windows by (dx, dy).
+    BOOL ScrollWindow(int dx, int dy) { return ::ScrollWindow(m_hWnd, dx, dy, nullptr, nullptr); }
+    HWND SetFocus() { return ::SetFocus(m_hWnd); }
+    void SetFont(HFONT font, BOOL redraw = TRUE) { ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
     // Shows a message box owned by this window; tests answer it through the hook.
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
 

@@ -112,3 +112,24 @@ TEST(AfxMessageBox, HookAnswers) {
     EXPECT_EQ(seen, L"question");
     AfxSetMessageBoxHook(nullptr);
 }
+
+// A modal dialog may end itself while it initialises (a page that closes at once): DoModal
+// returns that result, the dialog is never shown, and its window is gone afterwards.
+TEST(CDialog_DoModal, EndDialogDuringInitialisation) {
+    class CEndsAtOnce : public CTestDlg {
+    protected:
+        BOOL OnInitDialog() override {
+            CTestDlg::OnInitDialog();
+            EndDialog(17);
+            return TRUE;
+        }
+    };
+    HookReset reset;
+    int shown = 0;
+    CDialog::SetModalShownHook([&](CDialog*) { ++shown; });
+    CEndsAtOnce dlg;
+    EXPECT_EQ(dlg.DoModal(), 17);
+    EXPECT_EQ(dlg.initCalls, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
