@@ -36,7 +36,8 @@ scripts/wine-run.sh "$BIN/SetNodeIp.exe" 127.0.0.1
 echo "== run: starting the simulated installation (lines it receives: $OUT/node.log)"
 rm -f "$OUT/node.log"
 HALVANE_DOCUMENTS= scripts/wine-run.sh "$BIN/SimInstall.exe" "$BIN/sample-scenario.json" --quiet \
-  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null &
+  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null \
+  >"$OUT/node.out" 2>&1 &
 sim=$!
 cleanup() {
   pkill -P "$sim" 2>/dev/null || true
@@ -45,7 +46,9 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-sleep 2
+# The node listens once its transmitters have made their pictures; the client starts after.
+for _ in $(seq 1 120); do grep -q "^listening" "$OUT/node.out" 2>/dev/null && break; sleep 0.25; done
+grep "^listening" "$OUT/node.out" || echo "== run: the simulated node is not listening yet (see $OUT/node.out)"
 
 if [ "$headless" = 0 ]; then
   echo "== run: starting Halvane on $DISPLAY (close it with its Close button)"

@@ -252,6 +252,7 @@ int main(int argc, char** argv) {
     }
 
     CPexoraDlg dlg;
+    theApp.m_pMainWnd = &dlg;   // the location tiles post their clicks to it
     UINT_PTR timer = 0;
     static CPexoraDlg* s_dlg = nullptr;
     static simtest::CSimProcess* s_sim = nullptr;
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
     });
     dlg.DoModal();
     CDialog::SetModalShownHook(nullptr);
+    theApp.m_pMainWnd = nullptr;
     dlg.Shutdown();
     sim.Stop();
     ::WSACleanup();
