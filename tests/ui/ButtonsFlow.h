@@ -120,6 +120,7 @@ struct Boxes {
     void Answer(std::vector<int> answers) { Answers() = std::move(answers); }
     size_t Asked() const { return Texts().size(); }
     std::wstring Last() const { return Texts().empty() ? L"" : Texts().back(); }
+    std::wstring LastCaption() const { return Captions().empty() ? L"" : Captions().back(); }
     ~Boxes() { AfxSetMessageBoxHook(nullptr); }
 };
 
@@ -167,11 +168,22 @@ private:
         ::KillTimer(nullptr, id);
         const int ids[] = { IDC_SAVE_PRESET_CANCEL, IDC_SAVE_PRESET_SLOT1, IDC_SAVE_PRESET_SLOT2, IDC_SAVE_PRESET_SLOT3 };
         HWND button = ::GetDlgItem(Dialog(), ids[Slot()]);
-        if (!button) return;
-        RECT r;
-        ::GetWindowRect(button, &r);
-        POINT c = CentreOf(r);
-        testsupport::MouseClick(c.x, c.y);
+        if (button) {
+            RECT r;
+            ::GetWindowRect(button, &r);
+            POINT c = CentreOf(r);
+            testsupport::MouseClick(c.x, c.y);
+        }
+        // A dialog the click did not end would hold the script inside its modal loop.
+        Rescued() = Shown();
+        ::SetTimer(nullptr, 0, 5000, &Rescue);
+    }
+    static int& Rescued() { static int n = 0; return n; }
+    static void CALLBACK Rescue(HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (Rescued() != Shown() || !::IsWindow(Dialog())) return;
+        ADD_FAILURE() << "the save-preset dialog did not take the click";
+        ::PostMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(IDC_SAVE_PRESET_CANCEL, BN_CLICKED), 0);
     }
 };
 

@@ -219,7 +219,7 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_EQ(dialogs.url, kEnviroUrl);
 
         ClickOn(dlg.m_btnBack);
-        EXPECT_TRUE(WaitForLocations(dlg, 3));
+        REQUIRE(WaitForLocations(dlg, 3));
         Pause(300);
         ExpectRow(LocationList(dlg));
         ClickOn(*LocationTile(dlg, 2));   // Plain Group, without one
@@ -397,10 +397,11 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         // Back while the location list is shown (the button is hidden there; its command
         // still arrives): the list is built again, the connected text stays.
         CWnd* firstLocation = LocationTile(dlg, 0);
+        REQUIRE(firstLocation);
         ::SetPropW(firstLocation->m_hWnd, L"HalvaneTestMark", reinterpret_cast<HANDLE>(1));
         dlg.SetStatusText(L"something else");
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BTN_BACK, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnBack.m_hWnd));
-        EXPECT_TRUE(WaitForLocations(dlg, 3));
+        REQUIRE(WaitForLocations(dlg, 3));
         EXPECT_FALSE(::GetPropW(LocationTile(dlg, 0)->m_hWnd, L"HalvaneTestMark")) << "the location list was built anew";
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_EQ(RunningFor(passes, 800), players);

@@ -159,7 +159,7 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
         // Slot 3 is taken: the question names it; Cancel keeps what it held.
         EXPECT_EQ(save(3), 1u);
         EXPECT_EQ(boxes.Last(), L"Preset 3 is taken. Replace it?");
-        EXPECT_EQ(Boxes::Captions().back(), L"Question");
+        EXPECT_EQ(boxes.LastCaption(), L"Question");
         EXPECT_EQ(config->GetPreset(L"preset3" + std::wstring(kFixture)), L"matrix set T1 R9,");
         EXPECT_TRUE(dlg.m_btnPreset3.IsWindowEnabled());
         boxes.Answer({ IDOK });
@@ -291,7 +291,7 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
         };
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on all displays?");
-        EXPECT_EQ(Boxes::Captions().back(), L"Question");
+        EXPECT_EQ(boxes.LastCaption(), L"Question");
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off all displays?");
 
