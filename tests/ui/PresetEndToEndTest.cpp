@@ -293,6 +293,8 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     EXPECT_TRUE(WaitFor([&] { return ReadText(DataDir() + L"Pexora.xml").find(item) != std::string::npos; }, 8000))
         << ReadText(DataDir() + L"Pexora.xml");
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1033))) << "Preset 2 is usable now";
+    ::Sleep(500);
+    SaveScreen("group-view-saved");
 
     // The operator puts T3 on the wall's empty cell by dragging its source tile there.
     const RECT target = Cell(wall, 0, 1);

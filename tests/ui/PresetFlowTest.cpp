@@ -166,6 +166,20 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
         EXPECT_EQ(save(3), 1u);
         EXPECT_EQ(WStringToUtf8(config->GetPreset(L"preset3" + std::wstring(kFixture))), kFixtureText);
         for (CPngButton* b : { &dlg.m_btnPreset1, &dlg.m_btnPreset2, &dlg.m_btnPreset3 }) EXPECT_TRUE(b->IsWindowEnabled());
+
+        // A report asked for a preset that arrives after the operator left the group
+        // belongs to no group: no slot is asked for.
+        ClickOn(dlg.m_btnBack);
+        REQUIRE(WaitForLocations(dlg, 4));
+        const int shown = SlotClicker::Shown();
+        const size_t asked = node.Count("matrix get\\r\\n");
+        dlg.m_bSavePresetPending = 1;
+        CJDNetClient::GetInstance()->SendMatrixGet();
+        uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000);
+        Pause(600);
+        EXPECT_EQ(node.Count("matrix get\\r\\n"), asked + 1);
+        EXPECT_EQ(dlg.m_bSavePresetPending, 0);
+        EXPECT_EQ(SlotClicker::Shown(), shown);
         return true;
     }, 90000);
     EXPECT_EQ(r, uitest::kScriptDone);
