@@ -48,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 # The node listens once its transmitters have made their pictures; the client starts after.
 for _ in $(seq 1 120); do grep -q "^listening" "$OUT/node.out" 2>/dev/null && break; sleep 0.25; done
-grep "^listening" "$OUT/node.out" || echo "== run: the simulated node is not listening yet (see $OUT/node.out)"
+grep "^listening" "$OUT/node.out" || { echo "== run: the simulated node is not listening:"; grep -av mjpeg "$OUT/node.out" | head -3; }
 
 if [ "$headless" = 0 ]; then
   echo "== run: starting Halvane on $DISPLAY (close it with its Close button)"

@@ -430,11 +430,9 @@ void CPexoraDlg::OnBnClickedClose() {
 
 void CPexoraDlg::StopPreviews() {
     m_displayPanel.ClearTiles();
-    // Each list tells all its players to stop before it waits for any, so the window waits
-    // about one player's stop bound however many streams stall; only one of the two lists
-    // holds tiles at a time (the full-screen view replaces the normal one).
-    m_sourceList.StopAllPreviews();
-    m_fullScreenList.StopAllPreviews();
+    // Every player of both lists is told to stop before any is waited for, so the window
+    // waits about one player's stop bound however many streams stall.
+    VideoListDlg::StopAllPreviewsOf({ &m_sourceList, &m_fullScreenList });
     ClearSourceRecords();
     m_btnVideoListLeft.ShowWindow(SW_HIDE);
     m_btnVideoListRight.ShowWindow(SW_HIDE);

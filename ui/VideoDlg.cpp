@@ -3,9 +3,11 @@
 #include "app/resource.h"
 #include "ui/TVWallDlg.h"
 #include "ui/WndStatic.h"
+#include <atomic>
 
 namespace {
 const LONG kNoPoint = 0x7FFFFFFF;
+std::atomic<long> g_liveFloats{ 0 };
 
 // The window the float is a child of, or null while it is still a popup.
 HWND ParentOf(HWND hwnd) {
@@ -18,8 +20,10 @@ CTVWallDlg* DisplayTileOf(HWND hwnd) {
 }
 }  // namespace
 
-CVideoDlg::CVideoDlg() : CDialog(IDD_VIDEO) {}
-CVideoDlg::~CVideoDlg() = default;
+CVideoDlg::CVideoDlg() : CDialog(IDD_VIDEO) { ++g_liveFloats; }
+CVideoDlg::~CVideoDlg() { --g_liveFloats; }
+
+long CVideoDlg::GetLiveCount() { return g_liveFloats; }
 
 BEGIN_MESSAGE_MAP(CVideoDlg, CDialog)
     ON_WM_KILLFOCUS()

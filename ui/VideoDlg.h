@@ -18,6 +18,9 @@ public:
     // The source tile's true and display names; empty without a source tile.
     std::wstring GetSourceName() const;
     std::wstring GetSourceDisplayName() const;
+    // Floats that exist now: every one is owned by a display tile or by a drag under way,
+    // so once the views are cleared this is 0.
+    static long GetLiveCount();
 
     POINT m_ptLast = { 0x7FFFFFFF, 0x7FFFFFFF };    // screen coordinates
     POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // screen coordinates

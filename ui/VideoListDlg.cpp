@@ -134,21 +134,29 @@ void VideoListDlg::PageRight(int animate) {
     UpdateWindow();
 }
 
-void VideoListDlg::StopAllPreviews() {
-    m_rcCursor = RECT{ 0, 0, 0, 0 };
-    m_bMoreRight = 0;
-    m_pFirstTile = nullptr;
-    m_pLastTile = nullptr;
+void VideoListDlg::StopAllPreviews() { StopAllPreviewsOf({ this }); }
+
+void VideoListDlg::StopAllPreviewsOf(std::initializer_list<VideoListDlg*> lists) {
     // Every player is told to stop before any is waited for, so the tiles' threads end
     // side by side and the window freezes for one player's stop, not one per tile.
     std::vector<CStreamPlayer*> players;
-    for (CWndStatic* tile : m_tiles) players.push_back(&tile->m_player);
+    for (VideoListDlg* list : lists) {
+        if (!list) continue;
+        list->m_rcCursor = RECT{ 0, 0, 0, 0 };
+        list->m_bMoreRight = 0;
+        list->m_pFirstTile = nullptr;
+        list->m_pLastTile = nullptr;
+        for (CWndStatic* tile : list->m_tiles) players.push_back(&tile->m_player);
+    }
     CStreamPlayer::StopAll(players.data(), players.size());
-    while (!m_tiles.empty()) {
-        CWndStatic* tile = m_tiles.front();
-        tile->DestroyWindow();
-        delete tile;
-        m_tiles.pop_front();
+    for (VideoListDlg* list : lists) {
+        if (!list) continue;
+        while (!list->m_tiles.empty()) {
+            CWndStatic* tile = list->m_tiles.front();
+            tile->DestroyWindow();
+            delete tile;
+            list->m_tiles.pop_front();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // thread only.
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include <initializer_list>
 #include <list>
 
 class CWndStatic;
@@ -26,6 +27,9 @@ public:
     // Stops every tile's preview (all players told first, then waited for together) and
     // deletes every tile.
     void StopAllPreviews();
+    // The same for several lists at once (the main window's two): all their players are told
+    // before any is waited for. Null entries are skipped.
+    static void StopAllPreviewsOf(std::initializer_list<VideoListDlg*> lists);
 
     RECT m_rcPage = { 0, 0, 0, 0 };
     RECT m_rcCursor = { 0, 0, 0, 0 };

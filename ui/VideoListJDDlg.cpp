@@ -30,18 +30,20 @@ void CVideoListJDDlg::PlaceTile(CWndStatic* tile, const RECT& r) {
 
 void CVideoListJDDlg::AddSourceTile(const SourceRecord& record) {
     const LayoutMetrics& m = *GetLayoutMetrics();
-    m_nMargin = static_cast<int>(50 * m.m_fScaleX);
+    // Products with the factors are formed in double precision, as the metrics' own are.
+    const double sx = m.m_fScaleX, sy = m.m_fScaleY;
+    m_nMargin = static_cast<int>(50 * sx);
     CWndStatic* tile = MakeTile(this, record);
     if (m_rcCursor.bottom == 0) {
         GetClientRect(&m_rcCursor);
-        m_rcCursor.top = static_cast<int>(m_rcCursor.top + 5 * m.m_fScaleY);
+        m_rcCursor.top = static_cast<int>(m_rcCursor.top + 5 * sy);
         m_rcCursor.bottom = m_rcCursor.top + m.m_nLabelHeight / 2 + m.m_nPreviewHeight;
-        m_rcCursor.left = static_cast<int>(m_rcCursor.left + 30 * m.m_fScaleX);
+        m_rcCursor.left = static_cast<int>(m_rcCursor.left + 30 * sx);
         m_rcCursor.right = m_rcCursor.left + m.m_nPreviewWidth;
         m_pFirstTile = tile;
     } else {
         // A wider gap after every seventh tile marks where a page of the row ends.
-        const float gap = m_tiles.size() % 7 == 0 ? 60 * m.m_fScaleX : 30 * m.m_fScaleX;
+        const double gap = m_tiles.size() % 7 == 0 ? 60 * sx : 30 * sx;
         m_rcCursor.left = static_cast<int>(m_rcCursor.right + gap);
         m_rcCursor.right = m_rcCursor.left + m.m_nPreviewWidth;
     }
@@ -51,7 +53,7 @@ void CVideoListJDDlg::AddSourceTile(const SourceRecord& record) {
 
 void CVideoListJDDlg::AddFullScreenTile(const SourceRecord& record) {
     const LayoutMetrics& lm = *GetLayoutMetrics();
-    const int m = static_cast<int>(50 * lm.m_fScaleX);
+    const int m = static_cast<int>(50 * static_cast<double>(lm.m_fScaleX));
     m_nMargin = m;
     RECT client;
     GetClientRect(&client);

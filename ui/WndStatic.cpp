@@ -13,6 +13,7 @@
 #include "ui/PngButton.h"
 #include "ui/TVWallDlg.h"
 #include "ui/VideoDlg.h"
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -195,8 +196,8 @@ void CWndStatic::FinishDrop() {
 }
 
 LRESULT CWndStatic::OnTileSwitch(WPARAM wParam, LPARAM) {
-    // A float that is no longer this tile's drag (placed, or discarded) has nothing left to
-    // drop: its note only lets the capture go, unless another drag is under way.
+    // With no drag under way there is nothing to drop: the note only lets the capture go.
+    // A note from an earlier float (placed or discarded since) leaves a new drag alone.
     if (!m_pFloat) {
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
         return 0;
@@ -247,9 +248,15 @@ void CWndStatic::DropOnDisplay(const RECT& r) {
 std::string CWndStatic::BuildMatrixSetText() {
     std::string text = WStringToUtf8(m_szName) + " ";
     const std::vector<HWND> windows = m_player.GetRenderWindows();
-    // The last window attached is the one the drop placed; the first is the tile's own.
-    if (windows.size() < 2 || !::IsWindow(windows.back())) return std::string();
-    CTVWallDlg* tile = DisplayTileOf(::GetParent(windows.back()));
+    // The first window is the tile's own; the drop placed the last one attached, unless a
+    // copy for the switching report was attached during the drag: the float of the drop
+    // being completed is then the one meant.
+    if (windows.size() < 2) return std::string();
+    HWND dropped = windows.back();
+    if (m_pFloat && std::find(windows.begin() + 1, windows.end(), m_pFloat->m_hWnd) != windows.end())
+        dropped = m_pFloat->m_hWnd;
+    if (!::IsWindow(dropped)) return std::string();
+    CTVWallDlg* tile = DisplayTileOf(::GetParent(dropped));
     if (!tile) return std::string();
     if (!tile->m_strRxName.empty()) {
         text += tile->m_strRxName;

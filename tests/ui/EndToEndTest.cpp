@@ -127,14 +127,36 @@ private:
     DWORD m_code = 0;
 };
 
-// Pixels of the screen in r.
+// Pixels of the screen in r (every second one in each direction), copied in one piece:
+// one GetPixel per pixel is an X round trip each under Wine.
 struct ScreenGrab {
     std::vector<COLORREF> px;
     RECT r;
     explicit ScreenGrab(RECT rect) : r(rect) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) return;
         HDC screen = ::GetDC(nullptr);
-        for (int y = r.top; y < r.bottom; y += 2)
-            for (int x = r.left; x < r.right; x += 2) px.push_back(::GetPixel(screen, x, y));
+        HDC mem = ::CreateCompatibleDC(screen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2) {
+                DWORD c = p[y * w + x];   // 0x00RRGGBB
+                px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+            }
+        ::SelectObject(mem, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(mem);
         ::ReleaseDC(nullptr, screen);
     }
     int Count(bool (*pred)(COLORREF)) const {
@@ -237,8 +259,11 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     std::vector<std::string> received;
     for (const std::string& l : sim->Lines())
         if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
-    ASSERT_EQ(received.size(), 1u);
+    // The device request first; its reply (with no transmitters here) leads to the scene
+    // request, and nothing else is asked before a group is opened.
+    ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
 
     // What the operator sees: the status line in dark text, and the node's logo on the
     // LOGO button at (150, -5).
@@ -370,6 +395,37 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
         for (const Cell& other : cells)
             if (other.rgb != c.rgb) EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+    }
+
+    // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
+    // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
+    const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
+    testsupport::MouseDrag({ (tile2.left + tile2.right) / 2, (tile2.top + tile2.bottom) / 2 },
+                           { (topLeft.left + topLeft.right) / 2, (topLeft.top + topLeft.bottom) / 2 }, 20, 25);
+    EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
+    EXPECT_TRUE(WaitFor([&] { return CountNear(topLeft, 0x3B7DD8) > CountNear(topLeft, 0x2BB3A6) * 4; }, 5000))
+        << "the cell does not show the dropped source";
+
+    // Dragging the panel's free strip above the wall by 200 pixels turns to the next page:
+    // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
+    RECT p = RectOf(panel);
+    POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
+    testsupport::MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
+    HWND desk = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        desk = nullptr;
+        for (HWND c : Children(panel)) {
+            RECT r = RectOf(c);
+            if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
+        }
+        return desk && Children(desk).size() == 1;
+    }, 10000)) << "no single display with its source on the next page";
+    if (desk) {
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));
+        RECT d = RectOf(desk);
+        testsupport::MouseDrag({ (tile1.left + tile1.right) / 2, (tile1.top + tile1.bottom) / 2 },
+                               { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
+        EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
     }
     EXPECT_EQ(program.Close(), 0u);
 }

@@ -382,8 +382,11 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 6u);
 
         std::vector<CWndStatic*> tilesBefore(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
+        dlg.m_btnPowerOn.ShowWindow(SW_HIDE);   // a rebuild would show it again
         dlg.PostMessage(WM_DEVICE_JSON_READY, 0, 0);
         uitest::PumpUntil([] { return false; }, 700);
+        EXPECT_FALSE(dlg.m_btnPowerOn.IsWindowVisible()) << "a repeated device reply changes nothing";
+        dlg.m_btnPowerOn.ShowWindow(SW_SHOW);
         EXPECT_EQ(node.Received().size(), 2u) << "a repeated device reply sends nothing";
         EXPECT_EQ(std::vector<CWndStatic*>(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end()), tilesBefore);
 
@@ -443,7 +446,8 @@ TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
 }
 
 // After a preset was applied only the first set reply rebuilds the group view (on its
-// page, keeping the status line); further replies are only freed.
+// page, keeping the status line); further replies are only freed. A switching report
+// asked for saving a preset is stored but changes no view.
 TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
     Node node(Installation());
     REQUIRE_NODE(node);
@@ -470,6 +474,19 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
         EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n"), 2u) << "one rebuild only";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
         EXPECT_EQ(dlg.GetStatusText(), L"kept");
+
+        // A report asked for a preset is stored but not laid onto the views.
+        CTVWallDlg* annex = VisibleTile(dlg);
+        REQUIRE(annex && annex->m_windows.size() == 1);
+        annex->RemoveAllWindows();
+        theApp.m_bCellClickReady = 0;
+        dlg.m_bSavePresetPending = 1;
+        CJDNetClient::GetInstance()->SendMatrixGet();
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000));
+        uitest::PumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(annex->m_windows.empty());
+        EXPECT_EQ(theApp.m_bCellClickReady, 0);
+        EXPECT_EQ(CJsonDataManager::GetInstance()->GetMatrixSource("RX-A1"), "CAM-2");
         return true;
     }, 60000);
     EXPECT_EQ(r, uitest::kScriptDone);

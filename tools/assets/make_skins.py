@@ -429,12 +429,22 @@ def all_button(pressed):
 
 
 def tx_bg():
-    """TX_BG.png: the screen behind a source tile's preview (192x108 at the design size)."""
+    """TX_BG.png: the monitor behind a source tile's preview (192x108 at the design size).
+    The picture covers all but its 5 px bezel; a tile without a picture shows the screen
+    with a faint camera, an offline one the node's logo in grey over it."""
     w, h = 192, 108
     c = Canvas(w, h)
-    plate(c, 0, 0, w, h, 6, (0x2A, 0x32, 0x3D), (0x20, 0x27, 0x30), (0x44, 0x50, 0x5E))
-    plate(c, 5, 5, w - 5, h - 5, 3, (0x10, 0x14, 0x1A), (0x0B, 0x0E, 0x12), None)
-    glyph_emblem(c, w / 2.0, h / 2.0, 14, (0x2E, 0x4A, 0x4E), (0x3A, 0x44, 0x4F))
+    # Bezel: lit from above, with a thin bright rim so it stands off the light list.
+    plate(c, 0, 0, w, h, 6, (0x3A, 0x45, 0x52), (0x22, 0x29, 0x32), (0x5A, 0x67, 0x75), 1.0, 1.0)
+    c.shape(sd_round_box(w / 2.0, 1.5, w / 2.0 - 6, 0.6, 0.5), (4, 0, w - 4, 3), (0x7C, 0x89, 0x97), 0.7)
+    # The screen, dark with a faint glow towards its top.
+    plate(c, 5, 5, w - 5, h - 5, 2, (0x18, 0x1E, 0x26), (0x0B, 0x0E, 0x12), (0x06, 0x08, 0x0B))
+    # A video camera outline: a source whose picture has not come yet.
+    cx, cy = w / 2.0 - 5, h / 2.0
+    body = stroke(sd_round_box(cx, cy, 15, 10, 3), 2.2)
+    lens = stroke(sd_polygon([(cx + 17, cy - 2.5), (cx + 27, cy - 8), (cx + 27, cy + 8), (cx + 17, cy + 2.5)]), 2.2)
+    c.shape(union(body, lens), (cx - 20, cy - 14, cx + 31, cy + 14), (0x3E, 0x5C, 0x61))
+    c.shape(sd_circle(cx - 7, cy - 3, 2.2), (cx - 11, cy - 7, cx - 3, cy + 1), (0x3E, 0x5C, 0x61))
     return c
 
 
@@ -453,12 +463,17 @@ def group_bg():
 
 
 def tvwall_bg():
-    """tvwall.png: a video wall's tile; 50 px at each side fall outside the tile."""
+    """tvwall.png: a video wall's tile, drawn as one plain copy stretched 50 px past every
+    side of the tile, whatever its size: so it holds nothing that must land at a particular
+    place (the program draws the cells, merged windows and selection over it). A dark
+    screen surface with a faint sheen, lighter at the top."""
     w, h = 480, 300
     c = Canvas(w, h)
-    c.fill_rows(lambda y: mix((0x24, 0x2B, 0x35), (0x1A, 0x20, 0x28), y / float(h)))
-    plate(c, 50, 50, w - 50, h - 50, 2, (0x14, 0x19, 0x20), (0x10, 0x14, 0x1A), (0x3A, 0x45, 0x52), 1.0, 2.0)
-    glyph_emblem(c, w / 2.0, h / 2.0, 22, (0x27, 0x3E, 0x42), (0x30, 0x39, 0x43))
+    bayer = [v / 16.0 - 0.5 for v in (0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5)]
+    c.fill_rows(lambda y: mix((0x12, 0x17, 0x1E), (0x0A, 0x0D, 0x11), y / float(h - 1)), bayer)
+    # A broad diagonal sheen, as on glass.
+    sheen = sd_polygon([(w * 0.18, 0), (w * 0.46, 0), (w * 0.30, h), (w * 0.02, h)])
+    c.shape(sheen, bbox_all(c), (0x26, 0x2F, 0x3A), 0.16)
     return c
 
 

@@ -170,7 +170,13 @@ void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
             PaintAll(dlg);
             built.Add(Ms() - t0);
             if (!PumpUntil([&] { return ReportApplied(dlg); }, 10000)) {
-                printf("group %d: the switching report was not applied\n", g + 1);
+                std::vector<CTVWallDlg*> tiles;
+                dlg.m_displayPanel.GetVisibleTiles(tiles);
+                printf("group %d: the switching report was not applied (gate %d;", g + 1, theApp.m_bCellClickReady);
+                for (CTVWallDlg* t : tiles)
+                    printf(" tile %s with %zu previews", t->m_pScene ? t->m_pScene->m_strName.c_str() : t->m_strRxName.c_str(),
+                           t->m_windows.size());
+                printf(")\n");
                 ++g_failures;
                 continue;
             }

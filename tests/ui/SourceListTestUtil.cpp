@@ -1,0 +1,225 @@
+#include "tests/ui/SourceListTestUtil.h"
+#include "DataOP/JDNetClient.h"
+#include "app/Helpers.h"
+#include "app/PexoraApp.h"
+#include "app/resource.h"
+#include "framework/Gdi.h"
+#include "framework/Image.h"
+#include "ui/LayoutMetrics.h"
+#include "ui/PexoraDlg.h"
+#include "ui/WndStatic.h"
+#include <iterator>
+
+namespace srctest {
+
+BEGIN_MESSAGE_MAP(CHostWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CHostWnd::OnPaint() {
+    static CImage background;
+    if (background.IsNull()) background.Load(AnsiToWString(theApp.m_strSkinDir + "BG.png").c_str());
+    CPaintDC dc(m_hWnd);
+    RECT client;
+    GetClientRect(&client);
+    if (background.IsNull()) {
+        dc.FillSolidRect(client, RGB(0x20, 0x24, 0x2A));
+        return;
+    }
+    dc.SetStretchBltMode(HALFTONE);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);
+    background.StretchBlt(dc, client);
+}
+
+namespace {
+bool MakeButton(CWnd& button, CWnd& parent, int x, int y, int w, int h, UINT id) {
+    RECT r = { x, y, x + w, y + h };
+    return button.CreateEx(0, L"BUTTON", L"", WS_CHILD | BS_PUSHBUTTON, r, &parent, id) != FALSE;
+}
+}  // namespace
+
+bool Stage::Create(bool withDropTargets, bool fullScreen) {
+    ComputeLayoutMetricsForSize(GetLayoutMetrics(), 1920, 1080);
+    const LayoutMetrics& m = *GetLayoutMetrics();
+    RECT screen = { 0, 0, 1920, 1080 };
+    if (!host.CreateEx(0, nullptr, L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, screen, nullptr, 0)) return false;
+    theApp.m_pMainWnd = &host;
+    RECT client;
+    host.GetClientRect(&client);
+    RECT S = CPexoraDlg::SourceListRect(client, m);
+    if (fullScreen) {
+        // Where the full-screen source view puts its list.
+        S = client;
+        S.left += m.m_nSideMargin;
+        S.right -= m.m_nSideMargin;
+        S.top += m.m_nTopBarHeight + static_cast<int>(10 * m.m_fScaleY);
+        S.bottom -= m.m_nBottomBarHeight + 1;
+    }
+    if (!list.Create(IDD_VIDEOLIST, &host)) return false;
+    list.MoveWindow(S, TRUE);
+    list.ShowWindow(SW_SHOW);
+    const int yS = S.top + (S.bottom - S.top) / 2 - 82;
+    if (!MakeButton(btnLeft, host, S.left - 96, yS, 86, 164, 1013) ||
+        !MakeButton(btnRight, host, S.right + 10, yS, 86, 164, 1016))
+        return false;
+    list.SetPagingButtons(&btnLeft, &btnRight);
+    if (withDropTargets) {
+        RECT P = CPexoraDlg::PanelRect(client, S.top, m);
+        if (!panel.Create(IDD_DISPLAYLIST, &host)) return false;
+        panel.MoveWindow(P, TRUE);
+        panel.ShowWindow(SW_SHOW);
+        const int yP = P.top + (P.bottom - P.top) / 2 - 82;
+        if (!MakeButton(wallLeft, host, P.left - 96, yP, 86, 164, 1012) ||
+            !MakeButton(wallRight, host, P.right + 20, yP, 86, 164, 1011))
+            return false;
+        panel.SetPagingButtons(&wallLeft, &wallRight);
+        // The ALL button where the main window's skin loading puts it.
+        const int yB = S.bottom + 18;
+        if (!MakeButton(all, host, client.left + m.m_nSideMargin, yB + 5, 300, m.m_nBottomBarHeight - 5, 1031))
+            return false;
+        all.LoadImages((theApp.m_strSkinDir + "All.png").c_str(), (theApp.m_strSkinDir + "All_pre.png").c_str());
+        all.SetText(L"All Screens", 0x969696, 18, 35);
+        all.ShowWindow(SW_SHOW);
+        CWndStatic::SetDropTargets(&panel, &all);
+    }
+    host.UpdateWindow();
+    return true;
+}
+
+Stage::~Stage() {
+    CWndStatic::SetDropTargets(nullptr, nullptr);
+    // The panel's previews show the list's sources: they go first, as the main window does.
+    if (panel.m_hWnd) {
+        panel.ClearTiles();
+        panel.DestroyWindow();
+    }
+    if (list.m_hWnd) list.DestroyWindow();
+    list.StopAllPreviews();
+    all.DestroyWindow();
+    host.DestroyWindow();
+    theApp.m_pMainWnd = nullptr;
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+RECT Stage::ListRect() const { return ScreenRect(list.m_hWnd); }
+
+CWndStatic* Stage::Tile(size_t index) const {
+    if (index >= list.m_tiles.size()) return nullptr;
+    return *std::next(list.m_tiles.begin(), static_cast<long>(index));
+}
+
+RECT Stage::TileRect(size_t index) const {
+    RECT r = { 0, 0, 0, 0 };
+    if (CWndStatic* tile = Tile(index)) {
+        tile->GetWindowRect(&r);
+        list.ScreenToClient(&r);
+    }
+    return r;
+}
+
+SourceRecord Record(const std::string& name, const std::string& alias, const std::string& ip, int online) {
+    SourceRecord r;
+    r.strName = name;
+    r.strAlias = alias;
+    r.strIp = ip;
+    r.bOnline = online;
+    return r;
+}
+
+std::string StreamUrl(const std::string& address) { return "http://" + address + "/stream"; }
+
+RECT ScreenRect(HWND hwnd) {
+    RECT r = { 0, 0, 0, 0 };
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
+POINT CentreOf(const RECT& r) { return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
+
+bool PumpUntil(const std::function<bool()>& pred, DWORD ms) { return uitest::PumpUntil(pred, ms); }
+
+NodeLink::NodeLink(const char* address, int port) : m_server(address, port) {
+    if (!m_server.IsListening()) return;
+    CJDNetClient::DeleteInstance();
+    CJDNetClient* client = CJDNetClient::GetInstance();
+    NetTcpTimings t;
+    t.connectSettleMs = 0;
+    t.connectServerSettleMs = 0;
+    // A node double that says nothing must neither get keep-alives nor count as lost.
+    t.heartbeatIdleMs = 600000;
+    t.silenceLimitMs = 600000;
+    client->SetTimings(t);
+    client->SetServer(Utf8ToWString(address).c_str(), port);
+    m_connected = client->ConnectServer() == 1 && PumpUntil([&] { return m_server.AcceptCount() == 1; }, 3000);
+}
+
+NodeLink::~NodeLink() { CJDNetClient::DeleteInstance(); }
+
+std::string NodeLink::Received() {
+    std::string all = m_server.Received(0);
+    return m_mark <= all.size() ? all.substr(m_mark) : std::string();
+}
+
+bool NodeLink::WaitReceived(const std::string& expected, DWORD ms) {
+    PumpUntil([&] { return Received().size() >= expected.size(); }, ms);
+    // A little longer, so that bytes sent after the expected ones are seen too.
+    uitest::PumpUntil([] { return false; }, 150);
+    return Received() == expected;
+}
+
+void NodeLink::Mark() { m_mark = m_server.Received(0).size(); }
+
+bool Transmitters::Start(const TransmitterConfig& config, std::string* error) {
+    std::unique_ptr<CSimTransmitter> tx(new CSimTransmitter);
+    if (!tx->Start(config, error)) return false;
+    m_list.push_back(std::move(tx));
+    return true;
+}
+
+Transmitters::~Transmitters() {
+    for (auto& tx : m_list) tx->Stop();
+}
+
+TransmitterConfig SmallTx(const std::string& address, const std::string& label, SimMisbehaviour misbehave) {
+    TransmitterConfig c;
+    c.name = label;
+    c.label = label;
+    c.address = address;
+    c.width = 352;
+    c.height = 198;
+    c.cycleFrames = 8;
+    c.misbehave = misbehave;
+    c.afterFrames = 3;
+    c.stallMs = 600000;
+    return c;
+}
+
+bool SaveScreenshot(const std::string& hostPath) {
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, w, h);
+    {
+        CScopedSelect use(mem, bitmap);
+        mem.BitBlt(0, 0, w, h, screen, 0, 0, SRCCOPY);
+    }
+    ::ReleaseDC(nullptr, screen);
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    if (!size) return false;
+    std::vector<BYTE> buf(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    const CLSID* png = nullptr;
+    for (UINT i = 0; i < count; ++i)
+        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
+    if (!png) return false;
+    Gdiplus::Bitmap image(bitmap, nullptr);
+    return image.Save(Utf8ToWString(hostPath).c_str(), png, nullptr) == Gdiplus::Ok;
+}
+
+}  // namespace srctest

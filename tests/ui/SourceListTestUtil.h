@@ -1,0 +1,97 @@
+#pragma once
+// What the source list and source tile tests share: a stand-in of the main window's part
+// that the list and its drops use (a full-screen host with the source list, its paging
+// buttons, the display panel and the ALL button where the main window puts them, at the
+// 1920 by 1080 design size), a node double the real text client is connected to, and
+// simulated transmitters serving real streams. The windows belong to the test's thread.
+#include <winsock2.h>
+#include <windows.h>
+#include "framework/Afx.h"
+#include "tests/ui/UiTestUtil.h"
+#include "tools/siminstall/TransmitterServer.h"
+#include "ui/DisplayWndListJDDlg.h"
+#include "ui/PngButton.h"
+#include "ui/SourceRecord.h"
+#include "ui/VideoListJDDlg.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWndStatic;
+
+namespace srctest {
+
+// The main window's background behind the panels, so screenshots look as the program does.
+class CHostWnd : public CWnd {
+public:
+    DECLARE_MESSAGE_MAP()
+    void OnPaint();
+    BOOL OnEraseBkgnd(HDC) { return TRUE; }
+};
+
+struct Stage {
+    CHostWnd host;
+    CVideoListJDDlg list;
+    CWnd btnLeft, btnRight;   // VideoListLeft and VideoListRight
+    CWnd wallLeft, wallRight; // TvWallLeft and TvWallRight
+    CDisplayWndListJDDlg panel;
+    CPngButton all;
+
+    // The list where the main window puts it (full-screen: the full-screen source view's
+    // list); the panel and ALL button only with drops, registered as the drop targets.
+    bool Create(bool withDropTargets, bool fullScreen = false);
+    ~Stage();
+
+    RECT ListRect() const;   // the list's window rectangle, screen coordinates
+    CWndStatic* Tile(size_t index) const;
+    RECT TileRect(size_t index) const;   // in the list's client coordinates
+};
+
+SourceRecord Record(const std::string& name, const std::string& alias = "", const std::string& ip = "127.0.0.1",
+                    int online = 1);
+std::string StreamUrl(const std::string& address);
+
+RECT ScreenRect(HWND hwnd);
+POINT CentreOf(const RECT& r);
+
+// Pumps messages until pred() holds or ms passed; returns pred().
+bool PumpUntil(const std::function<bool()>& pred, DWORD ms);
+
+// The node double: a loopback listener that records every byte, with the process's text
+// client connected to it (timings that never send a keep-alive while a test runs).
+class NodeLink {
+public:
+    explicit NodeLink(const char* address, int port = 2323);
+    ~NodeLink();
+    bool Connected() const { return m_connected; }
+    // Everything the node received so far.
+    std::string Received();
+    // Waits until the node has received exactly expected (true) or ms passed.
+    bool WaitReceived(const std::string& expected, DWORD ms = 3000);
+    // Forgets what was received so far (the next Received starts empty).
+    void Mark();
+
+private:
+    uitest::LoopbackServer m_server;
+    bool m_connected = false;
+    size_t m_mark = 0;
+};
+
+// Simulated transmitters of the given configurations, started together.
+class Transmitters {
+public:
+    bool Start(const TransmitterConfig& config, std::string* error);
+    ~Transmitters();
+
+private:
+    std::vector<std::unique_ptr<CSimTransmitter>> m_list;
+};
+
+TransmitterConfig SmallTx(const std::string& address, const std::string& label,
+                          SimMisbehaviour misbehave = SimMisbehaviour::None);
+
+// Saves the whole screen as a PNG (ImageMagick on the X display); false when it cannot.
+bool SaveScreenshot(const std::string& hostPath);
+
+}  // namespace srctest

@@ -1,0 +1,183 @@
+// What the operator sees of the display panel, read back from the screen: the location list
+// and a group view (a 2 x 2 wall with a merged window, live previews, the selection frame,
+// and a single display with its source). Where the design shows the main window through the
+// panel's key colour, the screen must show the main window's picture, never the key grey
+// (Wine draws no colour key of a layered child window). The pictures are saved for review.
+#include <gtest/gtest.h>
+#include "app/Helpers.h"
+#include "app/LanguageTable.h"
+#include "app/PexoraApp.h"
+#include "app/resource.h"
+#include "framework/Image.h"
+#include "model/PXDeviceRX.h"
+#include "tests/support/MouseInput.h"
+#include "tests/ui/WallTestKit.h"
+#include "tools/siminstall/TransmitterServer.h"
+#include "ui/LayoutMetrics.h"
+#include "ui/PanelBackdrop.h"
+#include "ui/SingleScreenPXDlg.h"
+#include "ui/TVWallPXDlg.h"
+#include "ui/TvWallInfoDlg.h"
+#include "ui/VideoDlg.h"
+#include "ui/WndStatic.h"
+#include <cstdlib>
+
+using namespace walltest;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ScreenPixel(POINT p) {
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(screen, p.x, p.y);
+    ::ReleaseDC(nullptr, screen);
+    return Rgb{ GetRValue(c), GetGValue(c), GetBValue(c) };
+}
+
+// The main window's picture at a point of the host, which shows it 1:1 at the design size.
+Rgb BackgroundPixel(POINT hostPoint) {
+    static CImage bg;
+    if (bg.IsNull()) bg.Load(AnsiToWString(theApp.m_strSkinDir + "BG.png").c_str());
+    if (bg.IsNull()) return Rgb{ -1, -1, -1 };
+    const BYTE* p = bg.GetPixelAddress(hostPoint.x, hostPoint.y);
+    return Rgb{ p[2], p[1], p[0] };
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Text(const Rgb& c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+const Rgb kKey = { 209, 211, 212 };
+
+// The point p of window w: on screen it must show the main window's picture.
+void ExpectBackdrop(const char* what, const CWnd& w, POINT p, const CWnd& host) {
+    POINT screen = p;
+    w.ClientToScreen(&screen);
+    POINT inHost = screen;
+    host.ScreenToClient(&inHost);
+    const Rgb shown = ScreenPixel(screen), expected = BackgroundPixel(inHost);
+    EXPECT_FALSE(Near(shown, kKey, 3)) << what << ": the key grey shows";
+    EXPECT_TRUE(Near(shown, expected, 3)) << what << ": " << Text(shown) << " instead of " << Text(expected);
+}
+
+// A live source: a simulated transmitter and a source tile whose player plays it.
+struct LiveSource {
+    LiveSource(const char* address, const char* name, const wchar_t* display, int colour, CWnd& host) {
+        TransmitterConfig c;
+        c.name = name;
+        c.label = name;
+        c.address = address;
+        c.background = colour;
+        c.cycleFrames = 10;
+        std::string error;
+        started = tx.Start(c, &error);
+        EXPECT_TRUE(started) << error;
+        source = MakeSource(std::wstring(name, name + strlen(name)).c_str(), display);
+        source->Create(IDD_WNDSTATIC, &host);
+        source->m_player.Start((std::string("http://") + address + "/stream").c_str(), source->m_hWnd);
+    }
+    ~LiveSource() {
+        source->m_player.Stop();
+        source->DestroyWindow();
+        tx.Stop();
+    }
+    bool Playing() { return uitest::PumpUntil([&] { return source->m_player.m_nFramesDecoded >= 3; }, 8000); }
+    CSimTransmitter tx;
+    bool started = false;
+    std::unique_ptr<CWndStatic> source;
+};
+
+// A preview of src on the tile's cell around a client point, attached after the drop as
+// the switching report attaches its copies.
+void Show(CWndStatic& src, CTVWallDlg& tile, POINT centre, CWnd& owner) {
+    CVideoDlg* p = MakePreview(src, owner, false);
+    tile.DropWindow(p, ScreenRectAround(tile, centre));
+    src.m_player.AddRenderWindow(p->m_hWnd);
+}
+
+TEST(WallScreenshot, LocationList) {
+    ASSERT_TRUE(PanelPaintsMainBackground()) << "under Wine the panel paints the main window's picture";
+    PanelFixture f(true);
+    for (const wchar_t* g : { L"Main Hall", L"Lobby", L"Control Room", L"Studio A", L"Studio B", L"Briefing Room" })
+        f.panel.AddLocation(g);
+    f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(300);
+    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-locations.png"), RECT{ 0, 0, 1920, 1080 }));
+    ExpectBackdrop("between two locations", f.panel, POINT{ 403, 150 }, f.host);
+    ExpectBackdrop("below the locations", f.panel, POINT{ 800, 640 }, f.host);
+    const CWnd& first = *f.panel.m_tiles[0];
+    RECT c;
+    first.GetClientRect(&c);
+    ExpectBackdrop("a location's caption band", first, POINT{ 4, c.bottom - 3 }, f.host);
+}
+
+TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
+    GetLanguageTable()[L"UI_TV_INFO_LAYOUT"] = L"Layout";
+    PanelFixture f(true);
+    auto day = MakeScene("HALL-Day", 2, 2, { { "0_0", "RX-01" }, { "0_1", "RX-02" }, { "1_0", "RX-03" }, { "1_1", "RX-04" } },
+                         {}, { { 0, 0, 1, 2 } });
+    auto night = MakeScene("HALL-Night", 1, 3, { { "0_0", "RX-01" } });
+    FileReceivers({ { "RX-01", "", true }, { "RX-02", "", true }, { "RX-03", "", true }, { "RX-04", "", true },
+                    { "RX-05", "Lobby screen", true } });
+    CPXDeviceRX lobby;
+    lobby.m_strName = "RX-05";
+    lobby.m_strAliasName = "Lobby screen";
+    lobby.m_nOnline = 1;
+    f.panel.AddVideoWall(day.get());
+    f.panel.AddVideoWall(night.get());
+    f.panel.AddSingleScreen(&lobby);
+    CTVWallPXDlg& wall = *static_cast<CTVWallPXDlg*>(f.panel.m_tiles.at(0));
+    CTVWallDlg& display = *f.panel.m_tiles.at(1);
+    f.panel.m_infoDlgs[0]->m_stripLayouts.SetParamText(L"Day");
+    Pump(100);
+    ASSERT_EQ(day.get(), wall.m_pScene);
+
+    LiveSource cam1("127.0.0.121", "CAM-1", L"Stage camera", 0x2B5D7A, f.host);
+    LiveSource cam2("127.0.0.122", "CAM-2", L"Podium camera", 0x6A3B2B, f.host);
+    ASSERT_TRUE(cam1.started && cam2.started);
+    ASSERT_TRUE(cam1.Playing() && cam2.Playing());
+
+    RECT wc;
+    wall.GetClientRect(&wc);
+    const int cw = wc.right / 2, ch = wc.bottom / 2;
+    Show(*cam1.source, wall, POINT{ cw, ch / 2 }, f.host);            // the merged top row
+    Show(*cam2.source, wall, POINT{ cw / 2, ch + ch / 2 }, f.host);   // bottom left
+    POINT select = { cw + cw / 2, ch + ch / 2 };                      // bottom right, empty
+    wall.ClientToScreen(&select);
+    wall.SelectCellAt(select.x, select.y);
+    f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(600);
+    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-group-wall.png"), RECT{ 0, 0, 1920, 1080 }));
+
+    const RECT sel = wall.m_rcSelected;
+    EXPECT_TRUE(Near(ScreenPixel([&] { POINT p = { sel.left - 1, (sel.top + sel.bottom) / 2 }; wall.ClientToScreen(&p); return p; }()),
+                     Rgb{ 236, 55, 64 }, 10))
+        << "the selection frame";
+    POINT inMerged = { cw / 3, ch / 2 };
+    wall.ClientToScreen(&inMerged);
+    EXPECT_FALSE(Near(ScreenPixel(inMerged), Rgb{ 0, 0, 0 }, 2)) << "the merged window shows its picture";
+
+    // The single display lies on the page after the walls'.
+    f.panel.PageRight(1);
+    Show(*cam2.source, display, POINT{ 180, 100 }, f.host);
+    f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(600);
+    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-group-display.png"), RECT{ 0, 0, 1920, 1080 }));
+    RECT dc;
+    display.GetClientRect(&dc);
+    ExpectBackdrop("the single display's label band", display, POINT{ 3, dc.bottom - 3 }, f.host);
+    ExpectBackdrop("the panel beside the display", f.panel, POINT{ 800, 400 }, f.host);
+
+    f.panel.ClearTiles();
+    EXPECT_EQ(1u, cam1.source->m_player.GetRenderWindows().size()) << "only the source tile's own picture is left";
+    EXPECT_EQ(1u, cam2.source->m_player.GetRenderWindows().size());
+}
+
+}  // namespace

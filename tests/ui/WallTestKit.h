@@ -1,0 +1,115 @@
+#pragma once
+// What the display panel's tests share: the 1920x1080 design metrics, a stand-in for the
+// main window with the panel placed where the main window puts it, the node as a loopback
+// listener that the real text client is connected to, scenes built in the test, receivers
+// filed in the store, and previews of a source tile dropped like drag floats.
+#include <winsock2.h>
+#include <windows.h>
+#include "framework/Afx.h"
+#include "model/PXSceneInfo.h"
+#include "tests/ui/UiTestUtil.h"
+#include "ui/DisplayWndListJDDlg.h"
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CVideoDlg;
+class CWndStatic;
+
+namespace walltest {
+
+// The design size: every scaled value equals its design value.
+void UseDesignMetrics();
+
+// A top-level popup standing in for the main window, painted with the main window's
+// background picture; it is the application's main window while it exists, so location
+// clicks post to it.
+class HostWindow : public CWnd {
+public:
+    HostWindow(int x, int y, int w, int h, bool visible);
+    ~HostWindow() override;
+    DECLARE_MESSAGE_MAP()
+protected:
+    BOOL OnEraseBkgnd(HDC hdc);
+};
+
+// The display panel in a main-window stand-in of the design size, at the main window's
+// panel rectangle, with two plain windows as the TvWallLeft and TvWallRight buttons.
+struct PanelFixture {
+    explicit PanelFixture(bool visible = false, int hostX = 0, int hostY = 0);
+    ~PanelFixture();
+    RECT PanelClient() const;
+    // A tile's or panel's rectangle in the panel's client coordinates.
+    RECT InPanel(const CWnd& w) const;
+    bool RightShown() const { return (right.GetStyle() & WS_VISIBLE) != 0; }
+    bool LeftShown() const { return (left.GetStyle() & WS_VISIBLE) != 0; }
+
+    HostWindow host;
+    CWnd left, right;
+    CDisplayWndListJDDlg panel;
+};
+
+// The node: a listener the process's text client is connected to for the whole program.
+// Take() returns what arrived since the last Take (heartbeats left out).
+class Node {
+public:
+    static Node& Get();
+    // Waits until at least `expected`'s length arrived, then a little longer for anything
+    // more, and returns all new bytes.
+    std::string TakeAfter(const std::string& expected, DWORD timeoutMs = 3000);
+    // Everything new after waiting quietMs (for "nothing was sent").
+    std::string Take(DWORD quietMs = 300);
+    static void Shutdown();
+
+private:
+    Node();
+    std::string AllBytes();
+    std::string NewBytes();
+    std::unique_ptr<uitest::LoopbackServer> m_server;
+    size_t m_mark = 0;
+};
+
+struct CellName {
+    const char* key;
+    const char* name;
+};
+struct Merged {
+    int row, col, rows, cols;
+};
+// A scene named name with the grid, receiver cells, transmitter cells and merged windows.
+std::unique_ptr<CPXSceneInfo> MakeScene(const char* name, int rows, int cols, std::initializer_list<CellName> rx,
+                                        std::initializer_list<CellName> tx = {}, std::initializer_list<Merged> merged = {});
+
+struct Receiver {
+    const char* name;
+    const char* alias;
+    bool online;
+};
+// Replaces the store's devices with these receivers.
+void FileReceivers(std::initializer_list<Receiver> receivers);
+
+// A source tile (its window is not needed) with the true and display names given.
+std::unique_ptr<CWndStatic> MakeSource(const wchar_t* name, const wchar_t* displayName);
+// A drag float of that source, a popup owned by owner, attached to the source's player as a
+// real drag attaches it.
+CVideoDlg* MakePreview(CWndStatic& source, CWnd& owner, bool attach = true);
+// Whether the source's player still draws into hwnd.
+bool Attached(CWndStatic& source, HWND hwnd);
+
+// A rectangle of the given size centred on a point in the window's client area, in screen
+// coordinates: where a float dropped there lies.
+RECT ScreenRectAround(const CWnd& w, POINT clientCentre, int width = 40, int height = 30);
+
+// Saves what the screen shows in r (screen coordinates) as a PNG; false when it could not.
+bool SaveScreenPng(const std::wstring& path, const RECT& r);
+// Where the tests put their screenshots: HALVANE_SHOT_DIR when set, else the temp folder.
+std::wstring ShotPath(const wchar_t* name);
+
+void Pump(DWORD ms);
+// Two presses at one place within the double-click time make a double click (which the
+// panel and its lists ignore); a test that presses where it pressed before waits first.
+void PauseBetweenPresses();
+
+}  // namespace walltest
