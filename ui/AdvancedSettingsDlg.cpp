@@ -111,6 +111,10 @@ int CAdvancedSettingsDlg::ClearCheckLists() {
     m_groupNames.clear();
     m_nNextGroupId = kFirstGroupId;
     m_nNextTxId = kFirstTxId;
+    // The next lists are laid out from the top again. The transmitter rectangle keeps its
+    // bottom: without transmitters that bottom is what the scroll range is made of.
+    m_rcGroup = RECT{ 0, 0, 0, 0 };
+    m_rcTx = RECT{ 0, 0, 0, m_rcTx.bottom };
     return 1;
 }
 
@@ -226,9 +230,10 @@ void CAdvancedSettingsDlg::OnVScroll(UINT nSBCode, UINT, HWND) {
     }
     SCROLLINFO si;
     GetScrollInfo(SB_VERT, &si);
-    // The tracked position in full: the message's own carries only 16 bits.
-    int pos = si.nTrackPos;
-    if (pos > si.nMax - static_cast<int>(si.nPage)) return;
+    // The tracked position in full: the message's own carries only 16 bits. The thumb's
+    // last position lies one past the content's end; it shows the end rather than being
+    // dropped, so a quick drag to the bottom does not stop short of it.
+    int pos = std::min(static_cast<int>(si.nTrackPos), std::max(0, si.nMax - static_cast<int>(si.nPage)));
     ScrollContentTo(pos);
     SetScrollPos(SB_VERT, pos);
 }

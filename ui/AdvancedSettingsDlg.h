@@ -28,10 +28,10 @@ public:
     int RestoreCheckStates();
 
     // Layout of the check lists, in page client pixels.
-    static const int kColumnStep = 250;
-    static const int kRowHeight = 40;
-    static const int kFirstGroupId = 1500;
-    static const int kFirstTxId = 1550;
+    static constexpr int kColumnStep = 250;
+    static constexpr int kRowHeight = 40;
+    static constexpr int kFirstGroupId = 1500;
+    static constexpr int kFirstTxId = 1550;
 
     CEdit m_editPsw[3];        // old, new, confirmation
     CStatic m_labelPsw[3];

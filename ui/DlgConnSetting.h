@@ -14,7 +14,7 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    static const int kMaxAddressChars = 15;
+    static constexpr int kMaxAddressChars = 15;
 
     std::wstring m_strIp;
     CStatic m_label;

@@ -29,8 +29,8 @@ public:
     CPexoraDlg* MainDlg() const;
 
     // Distance of a page from the tab control's client edges.
-    static const int kPageMargin = 10;
-    static const int kPageTop = 30;
+    static constexpr int kPageMargin = 10;
+    static constexpr int kPageTop = 30;
 
     CTabCtrl m_tab;
     CDlgConnSetting m_pageConn;

@@ -24,7 +24,7 @@ public:
     // Stores every row's address for its group (an empty edit stores an empty address).
     int SaveUrls();
 
-    static const int kFirstId = 1000;
+    static constexpr int kFirstId = 1000;
 
     UINT m_nNextId = kFirstId;
     RECT m_rcRow = { 0, 0, 0, 0 };

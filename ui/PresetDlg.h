@@ -10,7 +10,7 @@ class CPresetDlg : public CDialog {
 public:
     CPresetDlg();
 
-    static const int kButtonCount = 11;
+    static constexpr int kButtonCount = 11;
     // The controls the buttons are bound to, in the order of m_buttons.
     static const int kButtonIds[kButtonCount];
 

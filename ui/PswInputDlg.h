@@ -15,7 +15,7 @@ public:
     INT_PTR DoModal() override;
 
     // What a password edit of the settings takes at most.
-    static const int kPasswordLimit = 64;
+    static constexpr int kPasswordLimit = 64;
 
     std::wstring m_strPassword;   // the entered text, until DoModal compares it
     std::wstring m_strLabel;

@@ -72,10 +72,10 @@ protected:
 // lost while the dialog is open (the receive thread sets the connecting text meanwhile),
 // nothing is applied and no views are asked for, so the connecting text stays.
 TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
-    uitest::LoopbackServer node("127.0.0.150", 23);
+    uitest::LoopbackServer node("127.0.0.201", 23);
     REQUIRE_LISTENING(node);
     node.greeting = kGreeting;
-    theApp.m_strServerIp = L"127.0.0.150";
+    theApp.m_strServerIp = L"127.0.0.201";
     theApp.m_strPassword = L"qelvo";
     config->m_nEnviro = 1;
     CPasswordAnswer answer(L"qelvo");
@@ -93,6 +93,10 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
         CStages s;
         s.Do([&, visit] {
             if (visit) ClickTab(settings, 1);
+            // The operator is on page 3 of group G02's view (each rebuild of the views
+            // may have taken the window elsewhere meanwhile).
+            main.m_displayPanel.m_strGroupName = L"G02";
+            main.m_displayPanel.m_nPage = 3;
             act();
         });
         if (beforeClose) s.Then(beforeClose);
@@ -112,8 +116,6 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
         .Do([&] {
             FillStore({ { "G01", 1 }, { "G02", 2 }, { "G03", 3 } },
                       { { "TX001", "Lobby cam", { "G01" } }, { "TX002", "Desk cam", { "G02" } }, { "TX003", "", { "G03" } } });
-            main.m_displayPanel.m_strGroupName = L"G02";
-            main.m_displayPanel.m_nPage = 3;
         })
         .Do([&] {
             SCOPED_TRACE("the shown group off");
@@ -203,7 +205,7 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
 // With no node, "Change Settings" in the connection warning opens these settings; closing
 // them in that state applies nothing and lets the settings open again.
 TEST_F(SettingsApplyTest, Warning_ChangeSettingsOpensTheDialog) {
-    theApp.m_strServerIp = L"127.0.0.152";   // nothing listens there
+    theApp.m_strServerIp = L"127.0.0.205";   // nothing listens there
     theApp.m_strPassword = L"qelvo";
     CRecordingMain main;
     theApp.m_pMainWnd = &main;
@@ -233,16 +235,16 @@ TEST_F(SettingsApplyTest, Warning_ChangeSettingsOpensTheDialog) {
 }
 
 // Connect stores the address as the four numbers read, in plain dotted decimal, and the
-// client connects exactly there: "127.0.0.0160" is node .160 (the socket layer alone would
-// read 0160 as octal, .112), "127..0.161" is node .161 (which it would refuse). A refused
+// client connects exactly there: "127.0.0.0203" is node .203 (the socket layer alone would
+// read 0203 as octal, .131), "127..0.204" is node .204 (which it would refuse). A refused
 // address shows its message and leaves the link and the stored address alone.
 TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
-    uitest::LoopbackServer first("127.0.0.151", 23), octal("127.0.0.160", 23), gap("127.0.0.161", 23);
+    uitest::LoopbackServer first("127.0.0.202", 23), octal("127.0.0.203", 23), gap("127.0.0.204", 23);
     REQUIRE_LISTENING(first);
     REQUIRE_LISTENING(octal);
     REQUIRE_LISTENING(gap);
     for (uitest::LoopbackServer* s : { &first, &octal, &gap }) s->greeting = kGreeting;
-    theApp.m_strServerIp = L"127.0.0.151";
+    theApp.m_strServerIp = L"127.0.0.202";
     CPasswordAnswer answers(L"qelvo");
     CBoxRecorder boxes;
     CRecordingMain main;
@@ -254,9 +256,9 @@ TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
         uitest::LoopbackServer* node;   // null: refused
         const wchar_t* stored;
     } cases[] = {
-        { "leading zero", L"127.0.0.0160", &octal, L"127.0.0.160" },
-        { "empty part", L"127..0.161", &gap, L"127.0.0.161" },
-        { "over 255", L"127.0.0.1600", nullptr, L"127.0.0.161" },
+        { "leading zero", L"127.0.0.0203", &octal, L"127.0.0.203" },
+        { "empty part", L"127..0.204", &gap, L"127.0.0.204" },
+        { "over 255", L"127.0.0.2040", nullptr, L"127.0.0.204" },
     };
     CStages script;
     script.Then([&] { return Connected(main) && first.AcceptCount() == 1; });
