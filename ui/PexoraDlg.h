@@ -71,6 +71,42 @@ public:
     // 1 when a source tile of that name exists, else 0.
     int ShowSourceOnTarget(const char* txName, const char* rxName);
 
+    // The buttons and the full-screen source view (ui/PexoraDlgButtons.cpp).
+    void OnBnClickedBack();
+    void OnBnClickedSetting();
+    void OnBnClickedTvWallLeft();
+    void OnBnClickedTvWallRight();
+    void OnBnClickedVideoListLeft();
+    void OnBnClickedVideoListRight();
+    void OnBnClickedEnviroCall();
+    void OnBnClickedTxFullScreen();
+    void OnRedrawWallRightArea();
+    void PlaceFullScreenList();
+    void FillFullScreenList();
+    // Quick presets and display power (ui/PexoraDlgPresets.cpp).
+    void OnBnClickedPreset();
+    // Turns the switching report just stored into a quick preset of the shown group, in
+    // the slot the operator picks.
+    void SavePreset();
+    void ApplyPreset1() { ApplyPreset(1); }
+    void ApplyPreset2() { ApplyPreset(2); }
+    void ApplyPreset3() { ApplyPreset(3); }
+    void ApplyPreset(int slot);
+    void OnBnClickedPowerOn() { SetSinkPower(true); }
+    void OnBnClickedPowerOff() { SetSinkPower(false); }
+    void SetSinkPower(bool on);
+    // The preset text of these tiles (every page) with the store's switching matrix: the
+    // walls' "scene connect" and "param set" parts, then one "matrix set" part for the
+    // single displays. A wall whose layout is not chosen yet adds nothing.
+    static std::wstring BuildPresetText(const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store);
+    // The receivers display power switches, each after one blank (UTF-8): in the location
+    // list (mode 1) the online ones of every location, else those the tiles show now.
+    static std::string SinkPowerReceivers(int mode, const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store);
+    // A language text with its one "%s" replaced by arg. A language file is outside input:
+    // a text without "%s", or with any other conversion, comes back as written, and arg is
+    // inserted as it is ("%" in a group name stays "%").
+    static std::wstring FormatLanguageText(const std::wstring& text, const std::wstring& arg);
+
     // Stops every worker that may still reach this window (the connect thread, the node
     // link); the application calls it after the modal loop and before the object goes away.
     // Safe to call more than once.
@@ -148,10 +184,6 @@ protected:
     // wParam: the page; lParam 0 lets a shown group view be reopened.
     LRESULT OnRefreshViews(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotifyEndpoint(WPARAM wParam, LPARAM lParam);
-    // TODO(presets): turning a switching report into a quick preset needs the slot dialog,
-    // which comes with the presets; until then this only logs. Safe: only the Preset
-    // button sets m_bSavePresetPending, and it has no handler yet.
-    void SavePresetNotBuilt();
 
     void DrawBackground(CDCHandle dc);
     // Draws the status line; true when the status strip must be painted once more.

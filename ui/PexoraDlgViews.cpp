@@ -291,16 +291,12 @@ LRESULT CPexoraDlg::OnMatrixInfo(WPARAM wParam, LPARAM) {
     }
     if (m_bSavePresetPending == 1) {
         m_bSavePresetPending = 0;
-        SavePresetNotBuilt();
+        SavePreset();
         return 0;
     }
     ApplyMatrixToViews();
     theApp.m_bCellClickReady = 1;
     return 0;
-}
-
-void CPexoraDlg::SavePresetNotBuilt() {
-    CLogFile::GetInstance()->Write("Save preset: not available in this build; the switching report is not stored");
 }
 
 void CPexoraDlg::ApplyMatrixToViews() {

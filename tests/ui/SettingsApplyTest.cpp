@@ -92,6 +92,10 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
         CStages s;
         s.Do([&, visit] {
             if (visit) ClickTab(settings, 1);
+            // The operator is on page 3 of group G02's view (each rebuild of the views
+            // may have taken the window elsewhere meanwhile).
+            main.m_displayPanel.m_strGroupName = L"G02";
+            main.m_displayPanel.m_nPage = 3;
             act();
         });
         if (beforeClose) s.Then(beforeClose);
@@ -111,8 +115,6 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
         .Do([&] {
             FillStore({ { "G01", 1 }, { "G02", 2 }, { "G03", 3 } },
                       { { "TX001", "Lobby cam", { "G01" } }, { "TX002", "Desk cam", { "G02" } }, { "TX003", "", { "G03" } } });
-            main.m_displayPanel.m_strGroupName = L"G02";
-            main.m_displayPanel.m_nPage = 3;
         })
         .Do([&] {
             SCOPED_TRACE("the shown group off");

@@ -481,10 +481,13 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
         REQUIRE(annex && annex->m_windows.size() == 1);
         annex->RemoveAllWindows();
         theApp.m_bCellClickReady = 0;
+        // The slot question that saving then asks is answered with cancel.
+        CDialog::SetModalHook([](CDialog*, INT_PTR* answer) { *answer = IDCANCEL; return true; });
         dlg.m_bSavePresetPending = 1;
         CJDNetClient::GetInstance()->SendMatrixGet();
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000));
         uitest::PumpUntil([] { return false; }, 300);
+        CDialog::SetModalHook(nullptr);
         EXPECT_TRUE(annex->m_windows.empty());
         EXPECT_EQ(theApp.m_bCellClickReady, 0);
         EXPECT_EQ(CJsonDataManager::GetInstance()->GetMatrixSource("RX-A1"), "CAM-2");

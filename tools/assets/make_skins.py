@@ -26,6 +26,7 @@ PLATE_LOW = (0x1E, 0x24, 0x2C)
 EDGE = (0x3A, 0x45, 0x52)
 GLYPH = (0xC6, 0xCE, 0xD6)
 GLYPH_DIM = (0x8A, 0x96, 0xA3)
+HAIRLINE_LIGHT = (0x4E, 0x5A, 0x67)
 TEAL = (0x2B, 0xB3, 0xA6)
 TEAL_BRIGHT = (0x6F, 0xDD, 0xD1)
 TEAL_PLATE = (0x17, 0x40, 0x3E)
@@ -349,11 +350,16 @@ def bottom_button(kind, pressed, w=140, h=100, n=0):
     """Bottom-row button: a plate with the symbol in its upper part; the program draws the
     caption 72 px below the top."""
     c = Canvas(w, h)
-    if pressed:
+    # A quick preset's pressed picture is also the one it shows while its slot is empty
+    # (disabled), so it is drawn pushed in and dimmed rather than lit up.
+    sunken = pressed and kind == "preset"
+    if sunken:
+        plate(c, 2, 2, w - 2, h - 2, 12, PLATE_LOW, SLATE_BOTTOM, HAIRLINE)
+    elif pressed:
         plate(c, 2, 2, w - 2, h - 2, 12, TEAL_PLATE, TEAL_PLATE_LOW, TEAL, 1.0, 1.5)
     else:
         plate(c, 2, 2, w - 2, h - 2, 12, PLATE, PLATE_LOW, EDGE)
-    g = TEAL_BRIGHT if pressed else GLYPH
+    g = HAIRLINE_LIGHT if sunken else TEAL_BRIGHT if pressed else GLYPH
     cx, cy = w / 2.0, 36.0
     if kind == "on":
         glyph_power(c, cx, cy, 15, 4.0, TEAL_BRIGHT if pressed else GREEN)
@@ -365,7 +371,8 @@ def bottom_button(kind, pressed, w=140, h=100, n=0):
         c.shape(sd_segment(cx, cy - 18, cx, cy + 12, 2.0), (cx - 2, cy - 18, cx + 2, cy + 12), g, 0.7)
         for i in range(n):
             px = cx + (i - (n - 1) / 2.0) * 11
-            c.shape(sd_circle(px, cy + 21, 3.5), (px - 5, cy + 16, px + 5, cy + 26), TEAL if not pressed else TEAL_BRIGHT)
+            pip = HAIRLINE_LIGHT if sunken else TEAL if not pressed else TEAL_BRIGHT
+            c.shape(sd_circle(px, cy + 21, 3.5), (px - 5, cy + 16, px + 5, cy + 26), pip)
     elif kind == "save":
         # Arrow down into a tray: keep the current switching.
         c.shape(union(sd_segment(cx, cy - 18, cx, cy + 4, 4.0), sd_segment(cx, cy + 6, cx - 10, cy - 4, 4.0),

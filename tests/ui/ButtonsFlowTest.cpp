@@ -1,0 +1,411 @@
+// The main window's navigation buttons and its full-screen source view, clicked with the
+// real mouse against the simulated installation: which buttons each state leaves visible,
+// Back from a group view and from the full-screen view, the paging buttons of both lists
+// and of the display panel, Setting and EnviroCall, and the full-screen view entered and
+// left twice with the players of each list stopped when it goes.
+#include "tests/ui/ButtonsFlow.h"
+#include "app/Helpers.h"
+#include "ui/EnvironmentDlg.h"
+#include "ui/WndStatic.h"
+#include <mutex>
+#include <set>
+
+using namespace buttontest;
+
+namespace {
+
+const char kNode[] = "127.0.0.180";
+const wchar_t kNodeW[] = L"127.0.0.180";
+const wchar_t kNoNodeW[] = L"127.0.0.199";
+const wchar_t kEnviroUrl[] = L"http://127.0.0.180/env/hall";
+const size_t kTransmitters = 17;   // more than one full-screen page of 15
+
+// Hall Group: two walls (two pages); Desk Group: one display and an environment page;
+// Plain Group: one display. Seventeen transmitters, the first six streaming.
+viewtest::CInstallation Installation() {
+    viewtest::CInstallation in;
+    in.GroupSequence("Hall Group", 1);
+    in.GroupSequence("Desk Group", 2);
+    in.GroupSequence("Plain Group", 3);
+    const char* colours[] = { "#2BB3A6", "#3B7DD8", "#D8A03B", "#C0504D", "#8064A2", "#4BACC6" };
+    for (size_t i = 0; i < kTransmitters; ++i) {
+        const std::string name = "TX-" + std::to_string(i + 1);
+        const bool online = i < 6;
+        in.Tx(name, "Source " + std::to_string(i + 1), "127.0.0." + std::to_string(181 + i), online, "Hall Group",
+              static_cast<int>(i + 1), online ? colours[i] : "#808080");
+    }
+    for (const char* rx : { "H1", "H2", "H3", "H4", "L1", "L2" }) in.Rx(rx, "", true, "Hall Group", 1);
+    in.Scene("Hall-Quad", 2, 2, 1, 1, "Hall Group", { "H1", "H2", "H3", "H4" });
+    in.Scene("Lobby-Pair", 1, 2, 2, 1, "Hall Group", { "L1", "L2" });
+    in.Param("Hall", "Quad");
+    in.Param("Lobby", "Pair");
+    in.Show("H1", "TX-1");
+    in.Show("H2", "TX-2");
+    in.Show("L1", "TX-3");
+    in.Rx("D1", "Desk Screen", true, "Desk Group", 1);
+    in.Rx("P1", "Plain Screen", true, "Plain Group", 1);
+    in.Show("D1", "TX-4");
+    return in;
+}
+
+// The play threads that made a pass since the last Reset: a player that keeps running
+// shows up here.
+struct PlayPasses {
+    static std::mutex& Lock() { static std::mutex m; return m; }
+    static std::set<CStreamPlayer*>& Seen() { static std::set<CStreamPlayer*> s; return s; }
+    static void Hook(CStreamPlayer* p) {
+        std::lock_guard<std::mutex> g(Lock());
+        Seen().insert(p);
+    }
+    PlayPasses() { CStreamPlayer::SetPlayPassHook(&Hook); }
+    ~PlayPasses() { CStreamPlayer::SetPlayPassHook(nullptr); }
+    void Reset() {
+        std::lock_guard<std::mutex> g(Lock());
+        Seen().clear();
+    }
+    std::set<CStreamPlayer*> Now() {
+        std::lock_guard<std::mutex> g(Lock());
+        return Seen();
+    }
+};
+
+std::set<CStreamPlayer*> PlayersOf(const VideoListDlg& list) {
+    std::set<CStreamPlayer*> out;
+    for (CWndStatic* t : list.m_tiles)
+        if (t->m_bOnline) out.insert(&t->m_player);
+    return out;
+}
+
+// Every online tile of the list shows pictures.
+bool Playing(const VideoListDlg& list, size_t tiles) {
+    if (list.m_tiles.size() != tiles) return false;
+    for (CWndStatic* t : list.m_tiles)
+        if (t->m_bOnline && !t->m_player.m_bFrameReceived.load()) return false;
+    return true;
+}
+
+// The players that made passes during ms, once the ones stopping have had their time.
+std::set<CStreamPlayer*> RunningFor(PlayPasses& passes, DWORD ms) {
+    Pause(300);
+    passes.Reset();
+    Pause(ms);
+    return passes.Now();
+}
+
+bool IsSubset(const std::set<CStreamPlayer*>& part, const std::set<CStreamPlayer*>& whole) {
+    for (CStreamPlayer* p : part)
+        if (!whole.count(p)) return false;
+    return true;
+}
+
+// Counts the dialogs the buttons open and records the environment page's address.
+struct Dialogs {
+    int settings = 0, environments = 0;
+    std::wstring url;
+    Dialogs() {
+        CDialog::SetModalHook([this](CDialog* d, INT_PTR* r) {
+            if (dynamic_cast<CDlgSetting*>(d)) {
+                ++settings;
+                *r = IDCANCEL;
+                return true;
+            }
+            if (CEnvironmentDlg* e = dynamic_cast<CEnvironmentDlg*>(d)) {
+                ++environments;
+                url = e->m_strUrl;
+                *r = IDCANCEL;
+                return true;
+            }
+            if (dynamic_cast<CWarningDlg*>(d)) {
+                *r = 0;   // neither way out: the window stays as the failure left it
+                return true;
+            }
+            return false;
+        });
+    }
+    ~Dialogs() { CDialog::SetModalHook(nullptr); }
+};
+
+// Which buttons a state leaves visible; the rest of the table's buttons are hidden.
+struct Row {
+    const char* state;
+    std::vector<CPngButton*> visible, hidden;
+};
+
+void ExpectRow(const Row& row) {
+    SCOPED_TRACE(row.state);
+    for (CPngButton* b : row.visible) EXPECT_TRUE(b->IsWindowVisible()) << "button " << b->GetDlgCtrlID() << " visible";
+    for (CPngButton* b : row.hidden) EXPECT_FALSE(b->IsWindowVisible()) << "button " << b->GetDlgCtrlID() << " hidden";
+}
+
+Row Connecting(CPexoraDlg& d, const char* state) {
+    return { state, { &d.m_btnSetting, &d.m_btnClose },
+             { &d.m_btnBack, &d.m_btnAll, &d.m_btnPreset, &d.m_btnPreset1, &d.m_btnPreset2, &d.m_btnPreset3, &d.m_btnPowerOn,
+               &d.m_btnPowerOff, &d.m_btnEnviroCall, &d.m_btnTxFullScreen, &d.m_btnTvWallLeft, &d.m_btnTvWallRight,
+               &d.m_btnVideoListLeft, &d.m_btnVideoListRight } };
+}
+Row LocationList(CPexoraDlg& d) {
+    return { "location list", { &d.m_btnSetting, &d.m_btnAll, &d.m_btnPowerOn, &d.m_btnPowerOff, &d.m_btnTxFullScreen, &d.m_btnClose },
+             { &d.m_btnBack, &d.m_btnPreset, &d.m_btnPreset1, &d.m_btnPreset2, &d.m_btnPreset3, &d.m_btnEnviroCall } };
+}
+Row GroupView(CPexoraDlg& d, bool enviro) {
+    Row r = { "group view",
+              { &d.m_btnSetting, &d.m_btnBack, &d.m_btnAll, &d.m_btnPreset, &d.m_btnPreset1, &d.m_btnPreset2, &d.m_btnPreset3,
+                &d.m_btnPowerOn, &d.m_btnPowerOff, &d.m_btnClose },
+              { &d.m_btnTxFullScreen } };
+    (enviro ? r.visible : r.hidden).push_back(&d.m_btnEnviroCall);
+    return r;
+}
+Row FullScreen(CPexoraDlg& d) {
+    return { "full-screen source view", { &d.m_btnBack, &d.m_btnClose },
+             { &d.m_btnSetting, &d.m_btnAll, &d.m_btnPreset, &d.m_btnPreset1, &d.m_btnPreset2, &d.m_btnPreset3, &d.m_btnPowerOn,
+               &d.m_btnPowerOff, &d.m_btnEnviroCall, &d.m_btnTxFullScreen, &d.m_btnTvWallLeft, &d.m_btnTvWallRight } };
+}
+
+RECT ClientRectOf(const CWnd& parent, const CWnd& child) {
+    RECT r = ScreenRectOf(child);
+    parent.ScreenToClient(&r);
+    return r;
+}
+
+CWnd* LocationTile(CPexoraDlg& dlg, size_t i) {
+    return i < dlg.m_displayPanel.m_tiles.size() ? dlg.m_displayPanel.m_tiles[i] : nullptr;
+}
+
+class ButtonsFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillQuestionTexts();
+        Configure(kNodeW);
+        SetEnviroUrl(L"Desk Group", kEnviroUrl);
+        CLocalConfig::GetInstance()->m_nEnviro = 1;
+    }
+};
+
+}  // namespace
+
+// The table of visible buttons, state by state, reached as an operator reaches it: while
+// connecting (Setting does nothing yet), in the location list (Setting opens the
+// settings), in group views with and without an environment page (EnviroCall opens the
+// group's page), in the full-screen view, and back in the location list, where the
+// source list's paging buttons are beside it again, 96 pixels left and 10 right of it.
+TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
+    Node node(Installation(), kNode, false);
+    REQUIRE_NODE(node);
+    Dialogs dialogs;
+    CMainDlg dlg;
+    bool first = true;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (first) {
+            // The connect thread waits half a second after connecting: still connecting now.
+            first = false;
+            EXPECT_EQ(dlg.GetConnectStatus(), 0);
+            ExpectRow(Connecting(dlg, "connecting"));
+            ClickOn(dlg.m_btnSetting);
+            EXPECT_EQ(dialogs.settings, 0) << "Setting opens nothing while connecting";
+            return false;
+        }
+        REQUIRE(WaitForLocations(dlg, 3));
+        Pause(300);
+        ExpectRow(LocationList(dlg));
+        ClickOn(dlg.m_btnSetting);
+        EXPECT_EQ(dialogs.settings, 1);
+
+        ClickOn(*LocationTile(dlg, 1));   // Desk Group, with its environment page
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
+        Pause(300);
+        ExpectRow(GroupView(dlg, true));
+        ClickOn(dlg.m_btnEnviroCall);
+        EXPECT_EQ(dialogs.environments, 1);
+        EXPECT_EQ(dialogs.url, kEnviroUrl);
+
+        ClickOn(dlg.m_btnBack);
+        REQUIRE(WaitForLocations(dlg, 3));
+        Pause(300);
+        ExpectRow(LocationList(dlg));
+        ClickOn(*LocationTile(dlg, 2));   // Plain Group, without one
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
+        Pause(300);
+        ExpectRow(GroupView(dlg, false));
+        // The environment switch off: no EnviroCall even for a group with a page.
+        CLocalConfig::GetInstance()->m_nEnviro = 0;
+        OpenGroup(dlg, L"Desk Group");
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
+        Pause(300);
+        ExpectRow(GroupView(dlg, false));
+
+        ClickOn(dlg.m_btnBack);
+        EXPECT_TRUE(WaitForLocations(dlg, 3));
+        Pause(300);
+        ClickOn(dlg.m_btnTxFullScreen);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_fullScreenList.m_tiles.size() == kTransmitters; }, 8000));
+        Pause(300);
+        ExpectRow(FullScreen(dlg));
+        EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the full-screen list has a second page";
+        EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible());
+
+        ClickOn(dlg.m_btnBack);
+        EXPECT_TRUE(WaitForLocations(dlg, 3));
+        Pause(300);
+        ExpectRow(LocationList(dlg));
+        const RECT list = ClientRectOf(dlg, dlg.m_sourceList), left = ClientRectOf(dlg, dlg.m_btnVideoListLeft),
+                   right = ClientRectOf(dlg, dlg.m_btnVideoListRight);
+        EXPECT_EQ(left.left, list.left - 96);
+        EXPECT_EQ(right.left, list.right + 10);
+        EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible()) << "hidden until the list shows it";
+        EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the list shows it: 17 tiles are more than a page";
+        return true;
+    }, 90000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// No node: after the failure the same buttons as while connecting, and Setting still opens
+// nothing (a connection never succeeded).
+TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
+    Configure(kNoNodeW);
+    Dialogs dialogs;
+    CMainDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        REQUIRE(uitest::PumpUntil([&] { return dlg.GetConnectStatus() == -1 && dlg.m_bConnecting == 0; }, 15000));
+        Pause(300);
+        ExpectRow(Connecting(dlg, "failed"));
+        ClickOn(dlg.m_btnSetting);
+        EXPECT_EQ(dialogs.settings, 0);
+        return true;
+    }, 30000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// The full-screen view, entered and left twice. Each entry stops every player of the
+// normal list (their tiles go, and no play thread of theirs runs on behind the new view),
+// creates the full-screen list's window anew at its place and fills it with every
+// transmitter; VideoListRight then pages that list, not the hidden normal one. Each Back
+// stops the full-screen players the same way and brings the normal list back playing.
+TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
+    Node node(Installation(), kNode);
+    REQUIRE_NODE(node);
+    Dialogs dialogs;
+    PlayPasses passes;
+    CMainDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        REQUIRE(WaitForLocations(dlg, 3));
+        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+        HWND previousList = nullptr;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            std::vector<HWND> normalTiles;
+            for (CWndStatic* t : dlg.m_sourceList.m_tiles) normalTiles.push_back(t->m_hWnd);
+            ClickOn(dlg.m_btnTxFullScreen);
+            REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_fullScreenList, kTransmitters); }, 15000));
+            EXPECT_EQ(dlg.m_bNormalLayout, 0);
+            EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
+            for (HWND h : normalTiles) EXPECT_FALSE(::IsWindow(h)) << "a tile of the normal list is left";
+            EXPECT_EQ(dlg.m_sourceRecords.size(), kTransmitters);
+            const std::set<CStreamPlayer*> running = RunningFor(passes, 800);
+            EXPECT_FALSE(running.empty());
+            EXPECT_TRUE(IsSubset(running, PlayersOf(dlg.m_fullScreenList))) << "a player of the normal list still runs";
+            // A window of its own each time: the mark left on the last one is not on it.
+            HWND list = dlg.m_fullScreenList.m_hWnd;
+            EXPECT_TRUE(list && ::IsWindowVisible(list));
+            if (previousList) EXPECT_FALSE(::GetPropW(list, L"HalvaneTestMark")) << "the window was not made anew";
+            ::SetPropW(list, L"HalvaneTestMark", reinterpret_cast<HANDLE>(1));
+            previousList = list;
+            const RECT at = ClientRectOf(dlg, dlg.m_fullScreenList);
+            EXPECT_EQ(at.left, 165);
+            EXPECT_EQ(at.top, 75);
+            EXPECT_EQ(at.right, 1755);
+            EXPECT_EQ(at.bottom, 949);
+
+            if (round == 1) {
+                // The first page holds 15 tiles; VideoListRight turns to the second.
+                CWndStatic* first = dlg.m_fullScreenList.m_tiles.front();
+                const RECT before = ClientRectOf(dlg.m_fullScreenList, *first);
+                ClickOn(dlg.m_btnVideoListRight);
+                Pause(300);
+                const RECT after = ClientRectOf(dlg.m_fullScreenList, *first);
+                EXPECT_EQ(before.left - after.left, at.right - at.left) << "the full-screen list turned one page";
+                EXPECT_TRUE(dlg.m_btnVideoListLeft.IsWindowVisible());
+                EXPECT_FALSE(dlg.m_btnVideoListRight.IsWindowVisible());
+                ClickOn(dlg.m_btnVideoListLeft);
+                Pause(300);
+                EXPECT_EQ(ClientRectOf(dlg.m_fullScreenList, *first).left, before.left);
+            }
+
+            ClickOn(dlg.m_btnBack);
+            REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+            EXPECT_EQ(dlg.m_bNormalLayout, 1);
+            EXPECT_TRUE(dlg.m_fullScreenList.m_tiles.empty());
+            EXPECT_TRUE(::IsWindow(list)) << "Back only empties and hides the full-screen list";
+            EXPECT_FALSE(::IsWindowVisible(list));
+            EXPECT_TRUE(dlg.m_sourceList.IsWindowVisible());
+            EXPECT_TRUE(dlg.m_displayPanel.IsWindowVisible());
+            const std::set<CStreamPlayer*> after = RunningFor(passes, 800);
+            EXPECT_FALSE(after.empty());
+            EXPECT_TRUE(IsSubset(after, PlayersOf(dlg.m_sourceList))) << "a full-screen player still runs";
+        }
+        return true;
+    }, 120000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}
+
+// Back from a group view returns to the location list with the connected status; the
+// source list is kept as it is, its previews running on. The display panel's paging
+// buttons turn its pages (each turn asks for the report of the new page). Back in the
+// location list itself rebuilds the list and changes nothing else.
+TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
+    Node node(Installation(), kNode);
+    REQUIRE_NODE(node);
+    Dialogs dialogs;
+    PlayPasses passes;
+    CMainDlg dlg;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        REQUIRE(WaitForLocations(dlg, 3));
+        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+        const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
+        const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
+        Pause(300);
+        ClickOn(*LocationTile(dlg, 0));
+        REQUIRE(uitest::PumpUntil([&] {
+            return dlg.m_displayPanel.m_tiles.size() == 2 && dlg.m_displayPanel.m_tiles[1]->m_pScene &&
+                   theApp.m_bCellClickReady == 1;
+        }, 10000));
+        Pause(500);
+        REQUIRE(dlg.m_btnTvWallRight.IsWindowVisible());
+        const size_t asked = node.Count("matrix get\\r\\n");
+        ClickOn(dlg.m_btnTvWallRight);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 1 && node.Count("matrix get\\r\\n") == asked + 1; },
+                                      5000));
+        Pause(300);
+        EXPECT_TRUE(dlg.m_btnTvWallLeft.IsWindowVisible());
+        EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
+        ClickOn(dlg.m_btnTvWallLeft);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 0 && node.Count("matrix get\\r\\n") == asked + 2; },
+                                      5000));
+        Pause(300);
+
+        dlg.SetStatusText(L"something else");
+        ClickOn(dlg.m_btnBack);
+        EXPECT_TRUE(WaitForLocations(dlg, 3));
+        Pause(300);
+        EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
+        EXPECT_TRUE(dlg.m_displayPanel.m_strGroupName.empty());
+        ExpectRow(LocationList(dlg));
+        EXPECT_FALSE(dlg.m_btnTvWallLeft.IsWindowVisible());
+        EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
+        EXPECT_EQ(std::vector<CWndStatic*>(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end()), sources);
+        EXPECT_EQ(RunningFor(passes, 800), players) << "the source previews run on";
+
+        // Back while the location list is shown (the button is hidden there; its command
+        // still arrives): the list is built again, the connected text stays.
+        CWnd* firstLocation = LocationTile(dlg, 0);
+        REQUIRE(firstLocation);
+        ::SetPropW(firstLocation->m_hWnd, L"HalvaneTestMark", reinterpret_cast<HANDLE>(1));
+        dlg.SetStatusText(L"something else");
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BTN_BACK, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnBack.m_hWnd));
+        REQUIRE(WaitForLocations(dlg, 3));
+        EXPECT_FALSE(::GetPropW(LocationTile(dlg, 0)->m_hWnd, L"HalvaneTestMark")) << "the location list was built anew";
+        EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
+        EXPECT_EQ(RunningFor(passes, 800), players);
+        return true;
+    }, 90000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+}

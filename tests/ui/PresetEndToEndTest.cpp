@@ -1,0 +1,345 @@
+// The real program against the simulated installation, operated with the real mouse on a
+// display of its own: a quick preset saved in a group view through the slot dialog, the
+// switching changed by dragging a source onto the wall, the preset applied after its
+// question (the node receives the stored line and the view comes back as the preset had
+// it), display power on and off after their questions, and the full-screen source view.
+// With HALVANE_E2E_SHOTS set to a folder, the screen is saved there at each view.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+#include "tests/DataOP/SimProcess.h"
+#include "tests/support/MouseInput.h"
+#include "tests/ui/ViewsScenario.h"
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kNode[] = "127.0.0.200";
+const char kFixtureText[] = "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;matrix set T3 R9,";
+const int kT1 = 0x2BB3A6, kT2 = 0x3B7DD8, kT3 = 0xD8A03B;
+
+// Fixture Group: the wall Wall1 (2x2) showing T1, nothing, T2 and T1, and the display R9
+// showing T3; the three transmitters stream on addresses of this test's own.
+viewtest::CInstallation Installation() {
+    viewtest::CInstallation in;
+    in.Tx("T1", "Camera One", "127.0.0.201", true, "Fixture Group", 1, "#2BB3A6");
+    in.Tx("T2", "Camera Two", "127.0.0.202", true, "Fixture Group", 2, "#3B7DD8");
+    in.Tx("T3", "Desk PC", "127.0.0.203", true, "Fixture Group", 3, "#D8A03B");
+    for (const char* rx : { "Q1", "Q2", "Q3", "Q4" }) in.Rx(rx, "", true, "Fixture Group", 1);
+    in.Rx("R9", "Desk Screen", true, "Fixture Group", 2);
+    in.Scene("Wall1-Quad", 2, 2, 1, 1, "Fixture Group", { "Q1", "Q2", "Q3", "Q4" });
+    in.Param("Wall1", "Quad");
+    in.Show("Q1", "T1");
+    in.Show("Q3", "T2");
+    in.Show("Q4", "T1");
+    in.Show("R9", "T3");
+    return in;
+}
+
+std::wstring DataDir() {
+    wchar_t docs[MAX_PATH] = { 0 };
+    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
+    return std::wstring(docs) + L"\\Pexora\\";
+}
+
+std::string ReadText(const std::wstring& path) {
+    std::string text;
+    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+        fclose(f);
+    }
+    return text;
+}
+
+void ConfigureNode() {
+    std::wstring dir = DataDir();
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    if (FILE* f = _wfopen((dir + L"Pexora.xml").c_str(), L"wb")) {
+        fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Local><IP>%s</IP><Language>1</Language></Local>\n", kNode);
+        fclose(f);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!pred()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::Sleep(100);
+    }
+    return true;
+}
+
+RECT RectOf(HWND w) {
+    RECT r = { 0, 0, 0, 0 };
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+void ClickAt(const RECT& r) { testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+std::vector<HWND> VisibleChildren(HWND w) {
+    std::vector<HWND> out;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c)) out.push_back(c);
+    return out;
+}
+
+std::wstring TextOf(HWND w) {
+    wchar_t buf[512] = { 0 };
+    ::GetWindowTextW(w, buf, 511);
+    return buf;
+}
+
+// How many sampled pixels of the screen rectangle lie near the colour 0xRRGGBB.
+int CountNear(const RECT& r, int rgb) {
+    HDC screen = ::GetDC(nullptr);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y += 3)
+        for (int x = r.left; x < r.right; x += 3) {
+            COLORREF c = ::GetPixel(screen, x, y);
+            n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
+                 std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
+        }
+    ::ReleaseDC(nullptr, screen);
+    return n;
+}
+
+// The screen as a BMP file in the folder HALVANE_E2E_SHOTS names, when it is set.
+void SaveScreen(const char* name) {
+    const char* dir = getenv("HALVANE_E2E_SHOTS");
+    if (!dir || !*dir) return;
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    const DWORD stride = (w * 3 + 3) & ~3u, size = stride * h;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + size;
+    std::string path = std::string(dir) + "\\" + name + ".bmp";
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        fwrite(&fh, sizeof(fh), 1, f);
+        fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
+        fwrite(bits, 1, size, f);
+        fclose(f);
+    }
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+}
+
+class CProgram {
+public:
+    ~CProgram() { Close(); }
+    bool Start() {
+        std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
+        std::wstring cmd = L"\"" + exe + L"\"";
+        STARTUPINFOW si = { sizeof(si) };
+        return ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
+    }
+    // The program's visible top-level windows that pass the test.
+    HWND Find(const std::function<bool(HWND)>& test, DWORD timeoutMs) {
+        HWND found = nullptr;
+        WaitFor([&] {
+            struct Ctx {
+                DWORD pid;
+                const std::function<bool(HWND)>* test;
+                HWND found;
+            } ctx = { m_pi.dwProcessId, &test, nullptr };
+            ::EnumWindows(
+                [](HWND w, LPARAM p) -> BOOL {
+                    Ctx* c = reinterpret_cast<Ctx*>(p);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(w, &pid);
+                    if (pid != c->pid || !::IsWindowVisible(w) || !(*c->test)(w)) return TRUE;
+                    c->found = w;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&ctx));
+            found = ctx.found;
+            return found != nullptr;
+        }, timeoutMs);
+        return found;
+    }
+    HWND FindTitled(const wchar_t* title, DWORD timeoutMs) {
+        return Find([title](HWND w) { return TextOf(w) == title; }, timeoutMs);
+    }
+    DWORD Close() {
+        if (!m_pi.hProcess) return m_code;
+        if (HWND main = FindTitled(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 99);
+        ::GetExitCodeProcess(m_pi.hProcess, &m_code);
+        ::CloseHandle(m_pi.hThread);
+        ::CloseHandle(m_pi.hProcess);
+        m_pi = {};
+        return m_code;
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+    DWORD m_code = 0;
+};
+
+// The command lines the node received, as it records them, without heartbeats.
+std::vector<std::string> Received(simtest::CSimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.Lines()) {
+        if (l.compare(0, 3, "rx ") != 0) continue;
+        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
+        if (line != "config get version\\r\\n") out.push_back(line);
+    }
+    return out;
+}
+
+size_t Count(simtest::CSimProcess& sim, const std::string& line) {
+    size_t n = 0;
+    for (const std::string& l : Received(sim)) n += l == line;
+    return n;
+}
+
+// The message box of the program asking this question (the language file's caption
+// "Notice"), and its answer clicked with the mouse.
+bool Answer(CProgram& program, const std::wstring& question, int button) {
+    HWND box = program.FindTitled(L"Notice", 8000);
+    if (!box) return false;
+    bool asked = false;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) asked |= TextOf(c) == question;
+    EXPECT_TRUE(asked) << "the question is not " << std::string(question.begin(), question.end());
+    HWND b = ::GetDlgItem(box, button);
+    if (!b) return false;
+    ::Sleep(200);
+    ClickAt(RectOf(b));
+    return WaitFor([&] { return !::IsWindow(box); }, 5000);
+}
+
+// The widest visible child of the display panel: the wall tile.
+HWND FindWall(HWND panel) {
+    HWND wall = nullptr;
+    for (HWND c : VisibleChildren(panel)) {
+        RECT r = RectOf(c);
+        if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
+    }
+    return wall;
+}
+
+// The quarter of the wall tile's rectangle that is cell (row, col).
+RECT Cell(HWND wall, int row, int col) {
+    RECT w = RectOf(wall);
+    const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
+    return { w.left + col * cw + 6, w.top + row * ch + 6, w.left + (col + 1) * cw - 16, w.top + (row + 1) * ch - 16 };
+}
+
+}  // namespace
+
+TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
+    ConfigureNode();
+    simtest::CSimProcess sim;
+    if (!sim.Start(Installation().Write(kNode), L"--address 127.0.0.200 --port 23")) {
+        for (const std::string& l : sim.Lines())
+            if (l.find("cannot listen") != std::string::npos) GTEST_SKIP() << "ports 23 and 80 need root: " << l;
+        FAIL() << "the simulated installation did not start";
+    }
+    CProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND main = program.FindTitled(L"Pexora", 20000);
+    ASSERT_TRUE(main);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND c : VisibleChildren(main)) {
+            RECT r = RectOf(c);
+            if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) panel = c;
+        }
+        return panel && VisibleChildren(panel).size() == 1;
+    }, 20000)) << "no location list";
+    // The three source tiles play; the operator opens the one location.
+    const RECT tile3 = { 165 + 30 + 2 * 222, 775, 165 + 30 + 2 * 222 + 192, 775 + 108 };
+    EXPECT_TRUE(WaitFor([&] { return CountNear(tile3, kT3) > 150; }, 15000)) << "the source tiles show no picture";
+    ClickAt(RectOf(VisibleChildren(panel)[0]));
+    HWND wall = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        wall = FindWall(panel);
+        return wall && VisibleChildren(wall).size() == 3;
+    }, 15000)) << "the group view did not show its report";
+    ::Sleep(1500);
+    EXPECT_GT(CountNear(Cell(wall, 0, 0), kT1), 100);
+    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3), 20) << "the second cell shows nothing yet";
+    SaveScreen("group-view");
+
+    // Save: the Preset button, then slot 2 of the slot dialog.
+    ClickAt(RectOf(::GetDlgItem(main, 1037)));
+    HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
+    ASSERT_TRUE(slots) << "no slot dialog";
+    EXPECT_EQ(TextOf(::GetDlgItem(slots, 1031)), L"Preset 2");
+    SaveScreen("save-preset");
+    ::Sleep(300);
+    ClickAt(RectOf(::GetDlgItem(slots, 1031)));
+    const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
+    EXPECT_TRUE(WaitFor([&] { return ReadText(DataDir() + L"Pexora.xml").find(item) != std::string::npos; }, 8000))
+        << ReadText(DataDir() + L"Pexora.xml");
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1033))) << "Preset 2 is usable now";
+    ::Sleep(500);
+    SaveScreen("group-view-saved");
+
+    // The operator puts T3 on the wall's empty cell by dragging its source tile there.
+    const RECT target = Cell(wall, 0, 1);
+    testsupport::MouseDrag({ (tile3.left + tile3.right) / 2, (tile3.top + tile3.bottom) / 2 },
+                           { (target.left + target.right) / 2, (target.top + target.bottom) / 2 }, 20, 30);
+    EXPECT_TRUE(WaitFor([&] { return Count(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return CountNear(target, kT3) > 100; }, 5000)) << "the dropped source does not show";
+
+    // Apply Preset 2 after its question: the node gets the stored line, the view is built
+    // again and shows the switching of the preset: the second cell empty again.
+    const size_t before = Received(sim).size();
+    ClickAt(RectOf(::GetDlgItem(main, 1033)));
+    ASSERT_TRUE(Answer(program, L"Apply Preset 2 to this group now?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return Count(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
+    std::vector<std::string> asked = Received(sim);
+    ASSERT_GT(asked.size(), before);
+    EXPECT_EQ(asked[before], std::string(kFixtureText) + "\\r\\n");
+    ASSERT_TRUE(WaitFor([&] {
+        wall = FindWall(panel);
+        return wall && VisibleChildren(wall).size() == 3;
+    }, 10000)) << "the view did not come back";
+    ::Sleep(1500);
+    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3), 20) << "the second cell still shows T3";
+    EXPECT_GT(CountNear(Cell(wall, 1, 0), kT2), 100);
+    EXPECT_GT(CountNear(Cell(wall, 1, 1), kT1), 100);
+
+    // Display power, each after its question, for the group view's receivers.
+    ClickAt(RectOf(::GetDlgItem(main, 1035)));
+    ASSERT_TRUE(Answer(program, L"Turn on all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return Count(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    ClickAt(RectOf(::GetDlgItem(main, 1036)));
+    ASSERT_TRUE(Answer(program, L"Turn off all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return Count(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    sim.Control("state");
+    EXPECT_TRUE(WaitFor([&] { return sim.CountLines("state power Q1 off") == 1; }, 3000));
+
+    // Back to the locations, then the full-screen source view: the sources play large.
+    ClickAt(RectOf(::GetDlgItem(main, 1001)));
+    EXPECT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 1; }, 8000));
+    ::Sleep(500);
+    ClickAt(RectOf(::GetDlgItem(main, 1051)));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel); }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return CountNear({ 165, 75, 1755, 949 }, kT2) > 400; }, 15000)) << "no large previews";
+    SaveScreen("full-screen");
+    ClickAt(RectOf(::GetDlgItem(main, 1001)));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && CountNear(tile3, kT3) > 150; }, 15000));
+    EXPECT_EQ(program.Close(), 0u);
+}
