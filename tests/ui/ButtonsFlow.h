@@ -12,6 +12,7 @@
 #include "framework/Afx.h"
 #include "tests/DataOP/SimProcess.h"
 #include "tests/support/MouseInput.h"
+#include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "tests/ui/ViewsScenario.h"
 #include "ui/PexoraDlg.h"
@@ -26,8 +27,8 @@ namespace buttontest {
 #define REQUIRE_NODE(node)                                                                  \
     do {                                                                                     \
         if (!(node).started) {                                                               \
-            if ((node).cannotListen) GTEST_SKIP() << "the node's fixed port 23 needs root";  \
-            FAIL() << "the simulated installation did not start";                            \
+            if (!(node).cannotListen) FAIL() << "the simulated installation did not start";   \
+            REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                   \
         }                                                                                    \
     } while (0)
 

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include "tests/DataOP/SimProcess.h"
 #include "tests/support/MouseInput.h"
+#include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"
 #include <cstdio>
 #include <functional>
@@ -251,9 +252,10 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     ConfigureNode();
     simtest::CSimProcess sim;
     if (!sim.Start(Installation().Write(kNode), L"--address 127.0.0.200 --port 23")) {
-        for (const std::string& l : sim.Lines())
-            if (l.find("cannot listen") != std::string::npos) GTEST_SKIP() << "ports 23 and 80 need root: " << l;
-        FAIL() << "the simulated installation did not start";
+        bool refused = false;
+        for (const std::string& l : sim.Lines()) refused = refused || l.find("cannot listen") != std::string::npos;
+        ASSERT_TRUE(refused) << "the simulated installation did not start";
+        REQUIRE_PRIVILEGED_LISTEN(false, "ports 23 and 80");
     }
     CProgram program;
     ASSERT_TRUE(program.Start());
