@@ -185,7 +185,9 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
                 true,
                 [&] {
                     group(L"G01")->SetCheck(BST_UNCHECKED);
-                    node.DropAll();
+                    // The node goes away for good: a reconnect that succeeded would rightly
+                    // report the link up again before the dialog closes.
+                    node.Stop();
                 },
                 [&] { return main.GetConnectStatus() == 0; });
         })
