@@ -227,7 +227,7 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     EXPECT_GT(ScreenGrab(kStatusText).Count(IsRed), 20) << "the failure text is red";
 
     ::PostMessageW(warning, WM_COMMAND, MAKEWPARAM(1013, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(warning, 1013)));
-    HWND settings = program.Find(L"Setting", 10000);
+    HWND settings = program.Find(L"Settings", 10000);   // its caption is the language text UI_SETTING
     ASSERT_TRUE(settings) << "the settings dialog did not open";
     ::PostMessageW(settings, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000));
