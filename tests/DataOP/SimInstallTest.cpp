@@ -12,7 +12,7 @@
 #include "DataOP/JDNetClient.h"
 #include "model/JsonDataManager.h"
 #include "tests/DataOP/LinkTestUtil.h"
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 using namespace linktest;
 using simtest::CSimProcess;

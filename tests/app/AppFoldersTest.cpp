@@ -2,7 +2,7 @@
 #include <winsock2.h>
 #include "app/PexoraApp.h"
 #include "framework/Wnd.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <windows.h>
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include "app/CrashDump.h"
 #include "app/PexoraApp.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <cstring>
 #include <set>
 #include <sstream>

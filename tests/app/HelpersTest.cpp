@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include "app/Helpers.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <windows.h>
 #include <string>
 

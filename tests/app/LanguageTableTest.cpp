@@ -4,7 +4,7 @@
 #include "app/IniFile.h"
 #include "app/LanguageTable.h"
 #include "app/StdioFileEx.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <set>
 #include <string>
 

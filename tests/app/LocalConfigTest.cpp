@@ -4,7 +4,7 @@
 #include "app/LocalConfig.h"
 #include "app/LogFile.h"
 #include "framework/Wnd.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tinyxml.h"
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "app/LogFile.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <windows.h>
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 #include "tests/preview/PreviewTestUtil.h"
 #include "tools/siminstall/TransmitterEncoder.h"
 #include "tools/siminstall/TransmitterPicture.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>

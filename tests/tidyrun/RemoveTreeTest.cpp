@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tidyrun/RemoveTree.h"
 #include <string>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <string>
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "framework/Afx.h"
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"

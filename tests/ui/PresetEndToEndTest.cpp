@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"

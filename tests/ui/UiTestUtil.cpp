@@ -3,7 +3,7 @@
 #include "app/PexoraApp.h"
 #include "framework/Dialog.h"
 #include "framework/Image.h"
-#include "tests/app/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>

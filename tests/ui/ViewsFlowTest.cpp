@@ -9,7 +9,7 @@
 #include "app/PexoraApp.h"
 #include "framework/Afx.h"
 #include "model/JsonDataManager.h"
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"

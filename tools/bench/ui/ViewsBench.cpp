@@ -18,7 +18,7 @@
 #include "framework/Image.h"
 #include "model/JsonDataManager.h"
 #include "preview/StreamPlayer.h"
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 #include "tests/ui/ViewsScenario.h"
 #include "ui/PexoraDlg.h"
 #include "ui/TVWallDlg.h"
