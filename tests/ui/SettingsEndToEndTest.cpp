@@ -6,7 +6,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <json/json.h>
-#include "tests/DataOP/SimProcess.h"
+#include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/PrivilegedPort.h"
 #include <cstdio>
