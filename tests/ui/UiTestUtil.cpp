@@ -62,7 +62,13 @@ public:
         ::WSAStartup(MAKEWORD(2, 2), &wsa);
         theApp.m_strAppDir = ModuleDir();
         theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
-        theApp.m_strDataDir = TempPath(L"halvane-ui-data\\");
+        // One folder per test program: programs that share a Wine prefix run side by side,
+        // and one's start must not delete the logo another has just stored.
+        wchar_t exe[MAX_PATH] = { 0 };
+        ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring name = exe;
+        name = name.substr(name.find_last_of(L'\\') + 1);
+        theApp.m_strDataDir = TempPath((L"halvane-ui-data-" + name + L"\\").c_str());
         ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
         ::DeleteFileW((theApp.m_strDataDir + L"logo.png").c_str());
         FillLanguage();
