@@ -314,8 +314,7 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     EXPECT_GT(ScreenGrab(kStatusText).Count(IsRed), 20) << "the failure text is red";
 
     ::PostMessageW(warning, WM_COMMAND, MAKEWPARAM(1013, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(warning, 1013)));
-    // The dialog's caption is the language file's "UI_SETTING" text once it initialises.
-    HWND settings = program.Find(L"Settings", 10000);
+    HWND settings = program.Find(L"Settings", 10000);   // its caption is the language text UI_SETTING
     ASSERT_TRUE(settings) << "the settings dialog did not open";
     ::PostMessageW(settings, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000));
