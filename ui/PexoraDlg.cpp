@@ -29,14 +29,6 @@ std::wstring SkinPath(const char* file) { return AnsiToWString(theApp.m_strSkinD
 
 const LayoutMetrics& Metrics() { return *GetLayoutMetrics(); }
 
-// A child's window rectangle in this window's client coordinates.
-RECT ChildRect(const CWnd& parent, const CWnd& child) {
-    RECT r;
-    child.GetWindowRect(&r);
-    parent.ScreenToClient(&r);
-    return r;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPexoraDlg, CDialog)
@@ -219,7 +211,7 @@ void CPexoraDlg::PlaceSourceList(int nCmdShow) {
 void CPexoraDlg::PlacePanel(int nCmdShow) {
     RECT client;
     GetClientRect(&client);
-    RECT list = ChildRect(*this, m_sourceList);
+    RECT list = ChildRect(m_sourceList);
     m_displayPanel.MoveWindow(PanelRect(client, list.top, Metrics()), TRUE);
     m_displayPanel.ShowWindow(nCmdShow);
     m_displayPanel.UpdateWindow();
@@ -255,7 +247,7 @@ void CPexoraDlg::LoadSkins() {
     m_btnClose.MoveWindow(static_cast<int>(M.right - 84 * sx), M.top, static_cast<int>(83 * sx),
                           static_cast<int>(74 * sy), TRUE);
 
-    RECT P = ChildRect(*this, m_displayPanel);
+    RECT P = ChildRect(m_displayPanel);
     int yP = static_cast<int>(P.top + (P.bottom - P.top) / 2 - 82 * sy);
     m_btnTvWallLeft.MoveWindow(static_cast<int>(P.left - 96 * sx), yP, 0, 0, TRUE);
     load(m_btnTvWallLeft, "VideoListLeft.png", "VideoListLeft_pre.png", "VideoListLeft.png");
@@ -264,7 +256,7 @@ void CPexoraDlg::LoadSkins() {
     load(m_btnTvWallRight, "VideoListRight.png", "VideoListRight_pre.png", "VideoListRight.png");
     m_btnTvWallRight.ShowWindow(SW_HIDE);
 
-    RECT S = ChildRect(*this, m_sourceList);
+    RECT S = ChildRect(m_sourceList);
     int yS = static_cast<int>(S.top + (S.bottom - S.top) / 2 - 82 * sy);
     m_btnVideoListLeft.MoveWindow(static_cast<int>(S.left - 96 * sx), yS, 0, 0, TRUE);
     load(m_btnVideoListLeft, "VideoListLeft.png", "VideoListLeft_pre.png", "VideoListLeft.png");
@@ -305,7 +297,7 @@ void CPexoraDlg::LoadSkins() {
         b.button->SetText(Lang(b.text), 0x969696, 18, static_cast<int>(72 * sy));
     }
 
-    RECT enviro = ChildRect(*this, m_btnEnviroCall);
+    RECT enviro = ChildRect(m_btnEnviroCall);
     int allLeft = M.left + m.m_nSideMargin, allTop = static_cast<int>(yB + 5 * sy);
     m_btnAll.MoveWindow(allLeft, allTop, enviro.right - allLeft, yB + m.m_nBottomBarHeight - allTop, TRUE);
     load(m_btnAll, "All.png", "All_pre.png", nullptr);
@@ -450,7 +442,7 @@ void CPexoraDlg::RedrawPagingButtons() {
     area.CreateRectRgn(0, 0, 0, 0);
     for (CPngButton* b : { &m_btnVideoListLeft, &m_btnVideoListRight, &m_btnTvWallLeft, &m_btnTvWallRight }) {
         CRgn one;
-        one.CreateRectRgnIndirect(ChildRect(*this, *b));
+        one.CreateRectRgnIndirect(ChildRect(*b));
         area.CombineRgn(area, one, RGN_OR);
     }
     RedrawWindow(nullptr, area, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -595,6 +587,13 @@ LRESULT CPexoraDlg::OnLogoReady(WPARAM wParam, LPARAM) {
 }
 
 // ---- shutdown -----------------------------------------------------------------------
+
+RECT CPexoraDlg::ChildRect(const CWnd& child) const {
+    RECT r;
+    child.GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r;
+}
 
 void CPexoraDlg::StopNodeLink() {
     if (m_hConnectThread) {

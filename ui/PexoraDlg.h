@@ -26,6 +26,7 @@ class CGather;
 class CJsonDataManager;
 class CPXDisplayDev;
 
+class CPXDevice;
 class CPexoraDlg : public CDialog, public INodeLinkOwner {
 public:
     explicit CPexoraDlg(CWnd* pParent = nullptr);
@@ -194,6 +195,11 @@ protected:
 
 private:
     void StopNodeLink();
+    // A source record for the transmitter, kept in m_sourceRecords until the lists are
+    // emptied; nullptr when the transmitter is switched off in the settings.
+    SourceRecord* NewSourceRecord(const CPXDevice& tx);
+    // A child's window rectangle in this window's client coordinates.
+    RECT ChildRect(const CWnd& child) const;
 
     // The status line's text: private, so that no reader can bypass its lock.
     std::wstring m_strStatus;

@@ -17,13 +17,6 @@ namespace {
 
 std::wstring Lang(const wchar_t* key) { return GetLanguageText(GetLanguageTable(), key); }
 
-RECT ChildRect(const CWnd& parent, const CWnd& child) {
-    RECT r;
-    child.GetWindowRect(&r);
-    parent.ScreenToClient(&r);
-    return r;
-}
-
 }  // namespace
 
 void CPexoraDlg::OnBnClickedBack() {
@@ -35,7 +28,7 @@ void CPexoraDlg::OnBnClickedBack() {
     if (!m_fullScreenList.m_tiles.empty()) {
         m_bNormalLayout = 1;
         // The source-list paging buttons go back beside the list, at fixed distances.
-        RECT s = ChildRect(*this, m_sourceList);
+        RECT s = ChildRect(m_sourceList);
         const int y = s.top + (s.bottom - s.top) / 2 - 82;
         m_btnVideoListLeft.MoveWindow(s.left - 96, y, 91, s.bottom - y, TRUE);
         m_btnVideoListRight.MoveWindow(s.right + 10, y, 300, s.bottom - y, TRUE);
@@ -96,7 +89,7 @@ void CPexoraDlg::OnBnClickedTxFullScreen() {
     RECT client;
     GetClientRect(&client);
     for (CPngButton* b : { &m_btnVideoListLeft, &m_btnVideoListRight }) {
-        RECT r = ChildRect(*this, *b);
+        RECT r = ChildRect(*b);
         const int y = (client.bottom - (r.bottom - r.top) / 2 - client.top) / 2 - 80;
         b->MoveWindow(r.left, y, r.right - r.left, r.bottom - y, TRUE);
     }
@@ -107,7 +100,7 @@ void CPexoraDlg::OnBnClickedTxFullScreen() {
     m_btnBack.ShowWindow(SW_SHOW);
 
     RECT below = client;
-    below.top = ChildRect(*this, m_displayPanel).bottom;
+    below.top = ChildRect(m_displayPanel).bottom;
     RedrawWindow(&below, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 
     if (m_fullScreenList.m_hWnd) {
@@ -139,16 +132,9 @@ void CPexoraDlg::PlaceFullScreenList() {
 void CPexoraDlg::FillFullScreenList() {
     std::vector<CPXDevice> transmitters;
     CJsonDataManager::GetInstance()->GetTxList(transmitters);
-    const std::vector<std::wstring>& off = theApp.m_vecDisabledTx;
     for (const CPXDevice& tx : transmitters) {
-        if (std::find(off.begin(), off.end(), Utf8ToWString(tx.m_strName)) != off.end()) continue;
-        SourceRecord* record = new SourceRecord;
-        record->strName = tx.m_strName;
-        record->strAlias = tx.m_strAliasName;
-        record->strIp = tx.m_strIp;
-        record->nAlways = 1;
-        record->bOnline = tx.m_nOnline;
-        m_sourceRecords.push_back(record);
+        SourceRecord* record = NewSourceRecord(tx);
+        if (!record) continue;
         const size_t before = m_fullScreenList.m_tiles.size();
         m_fullScreenList.AddFullScreenTile(*record);
         // The tile just added plays, not every tile of that name: a name listed twice
@@ -162,6 +148,6 @@ void CPexoraDlg::FillFullScreenList() {
 }
 
 void CPexoraDlg::OnRedrawWallRightArea() {
-    RECT r = ChildRect(*this, m_btnTvWallRight);
+    RECT r = ChildRect(m_btnTvWallRight);
     RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

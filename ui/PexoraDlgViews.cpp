@@ -142,19 +142,25 @@ LRESULT CPexoraDlg::OnDeviceJsonReady(WPARAM, LPARAM) {
     return 0;
 }
 
+SourceRecord* CPexoraDlg::NewSourceRecord(const CPXDevice& tx) {
+    if (IsSwitchedOff(theApp.m_vecDisabledTx, Utf8ToWString(tx.m_strName))) return nullptr;
+    SourceRecord* record = new SourceRecord;
+    record->strName = tx.m_strName;
+    record->strAlias = tx.m_strAliasName;
+    record->strIp = tx.m_strIp;
+    record->nAlways = 1;
+    record->bOnline = tx.m_nOnline;
+    m_sourceRecords.push_back(record);
+    return record;
+}
+
 void CPexoraDlg::FillSourceList() {
     std::vector<CPXDevice> transmitters;
     CJsonDataManager::GetInstance()->GetTxList(transmitters);
     m_sourceList.ResetLayout();
     for (const CPXDevice& tx : transmitters) {
-        if (IsSwitchedOff(theApp.m_vecDisabledTx, Utf8ToWString(tx.m_strName))) continue;
-        SourceRecord* record = new SourceRecord;
-        record->strName = tx.m_strName;
-        record->strAlias = tx.m_strAliasName;
-        record->strIp = tx.m_strIp;
-        record->nAlways = 1;
-        record->bOnline = tx.m_nOnline;
-        m_sourceRecords.push_back(record);
+        SourceRecord* record = NewSourceRecord(tx);
+        if (!record) continue;
         m_sourceList.AddSourceTile(*record);
         if (tx.m_nOnline) {
             const std::string url = "http://" + tx.m_strIp + "/stream";
