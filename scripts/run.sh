@@ -35,8 +35,11 @@ scripts/wine-run.sh "$BIN/SetNodeIp.exe" 127.0.0.1
 
 echo "== run: starting the simulated installation (lines it receives: $OUT/node.log)"
 rm -f "$OUT/node.log"
+# Wine's prefix maps Z: to the root; winepath is not asked, since it runs in a default
+# prefix of its own, which can be missing or broken, and then says nothing.
+record="Z:$(echo "$OUT/node.log" | tr / '\\')"
 HALVANE_DOCUMENTS= scripts/wine-run.sh "$BIN/SimInstall.exe" "$BIN/sample-scenario.json" --quiet \
-  --record "$(winepath -w "$OUT/node.log" 2>/dev/null || echo "Z:$OUT/node.log" | tr / '\\')" </dev/null \
+  --record "$record" </dev/null \
   >"$OUT/node.out" 2>&1 &
 sim=$!
 cleanup() {
