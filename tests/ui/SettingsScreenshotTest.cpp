@@ -1,7 +1,7 @@
 // How the settings look with the program's own language files: nothing cut off (every
 // label, button and box text fits its control; every control lies inside its page) in
 // English and Chinese, and screenshots of each page on the 1920x1080 screen, written to
-// HALVANE_SCREENSHOTS (or a temporary folder) for a person to judge.
+// the screenshot folder (testsupport::ScreenshotDir) for a person to judge.
 #include <gtest/gtest.h>
 #include "app/Helpers.h"
 #include "app/LanguageTable.h"
