@@ -15,6 +15,7 @@
 #include "DataOP/BXFrame.h"
 #include "DataOP/BXMessages.h"
 #include "framework/Wnd.h"
+#include "tests/support/Wait.h"
 
 namespace bxtest {
 
@@ -26,20 +27,7 @@ inline void StartWinsock() {
     (void)started;
 }
 
-// Pumps the calling thread's messages until done() or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (::GetTickCount() - start > ms) return false;
-        ::Sleep(5);
-    }
-}
+using testsupport::PumpUntil;
 
 // A frame as the node would send it; the length word is computed unless forced.
 class FrameBuilder {

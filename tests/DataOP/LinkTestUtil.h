@@ -1,7 +1,8 @@
 #pragma once
 // Real parts for the node-link tests: a loopback TCP peer run by the test, a hidden window
 // that records the client's posted messages (and frees their texts), a link owner that
-// records status reports, a temporary log file, and waiting helpers.
+// records status reports and a temporary log file. Waiting comes from the shared test
+// support.
 #include <winsock2.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -21,6 +22,7 @@
 #include "DataOP/PostText.h"
 #include "app/LogFile.h"
 #include "framework/Wnd.h"
+#include "tests/support/Wait.h"
 
 namespace linktest {
 
@@ -32,15 +34,7 @@ inline void StartWinsock() {
     (void)started;
 }
 
-// Polls until the condition holds or the time is up; the condition's last answer.
-inline bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start > timeoutMs) return condition();
-        ::Sleep(5);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 // A TCP socket bound to address:port (0: a port of the system's choosing, stored in
 // *boundPort), not listening; INVALID_SOCKET when the bind failed.
@@ -307,22 +301,10 @@ public:
     HWND Hwnd() const { return m_hwnd; }
     CWnd* Wnd() { return &m_wnd; }
 
-    void Pump() {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
+    void Pump() { testsupport::PumpMessages(); }
     // Pumps until the condition holds or the time is up.
     bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            Pump();
-            if (condition()) return true;
-            if (::GetTickCount() - start > timeoutMs) return false;
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
+        return testsupport::PumpUntil(condition, timeoutMs);
     }
     size_t Count(UINT message) const {
         size_t n = 0;

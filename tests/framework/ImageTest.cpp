@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "framework/Gdi.h"
 #include "framework/Image.h"
+#include "tests/support/Screen.h"
 #include "tests/support/TempFolder.h"
 #include <string>
 #include <vector>
@@ -17,22 +18,13 @@ std::wstring TempFile(const wchar_t* name) { return *g_folder / name; }
 
 // A PNG whose top row is (r0, g0, b0, a0) and every other row (r1, g1, b1, a1).
 bool WritePng(const std::wstring& path, int w, int h, const BYTE top[4], const BYTE rest[4]) {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buf(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    const CLSID* png = nullptr;
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
-    if (!png) return false;
     Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const BYTE* c = y == 0 ? top : rest;
             bmp.SetPixel(x, y, Gdiplus::Color(c[3], c[0], c[1], c[2]));
         }
-    return bmp.Save(path.c_str(), png, nullptr) == Gdiplus::Ok;
+    return testsupport::SavePng(bmp, path);
 }
 
 class ImageTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 using namespace previewtest;
+using namespace testsupport;
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST(RenderYV12, FailingSetupIsLoggedOnce) {
 TEST(RenderYV12, ScreenShowsConvertedColour) {
     LogCapture log;
     HWND w = CreateTestWindow(200, 150, 320, 240, true);
-    PumpMessages(300);
+    PumpFor(300);
     CRender render;
     ASSERT_EQ(render.Reset(w, 64, 48), 1);
     Planes p(64, 48, 81, 90, 240);
@@ -194,7 +195,7 @@ TEST(RenderYV12, ScreenShowsConvertedColour) {
     RECT target;
     ::GetWindowRect(w, &target);
     ASSERT_EQ(render.RenderYV12(target, p.Y.data(), 64, p.U.data(), p.V.data(), 32, 64, 48), 0);
-    PumpMessages(100);
+    PumpFor(100);
     const POINT samples[] = { { 205, 155 }, { 360, 270 }, { 515, 385 } };
     for (const POINT& s : samples) {
         SCOPED_TRACE(testing::Message() << s.x << "," << s.y);

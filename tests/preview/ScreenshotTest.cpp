@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 using namespace previewtest;
+using namespace testsupport;
 
 namespace {
 
@@ -22,10 +23,6 @@ Rgb ExpectedBar(int index) {
     memset(v, c.v, 4);
     ConvertYV12ToRGB32Scalar(8, 1, y, u, v, 8, 4, out, 32);
     return Rgb{ out[2], out[1], out[0] };
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 // The whole chain on a real screen: transmitter, HTTP stream, pool, FFmpeg, converter and
@@ -61,7 +58,7 @@ TEST(PreviewScreenshot, TileShowsTheTransmittersColourBars) {
         CStreamPlayer player;
         player.Start((std::string("http://") + c.address + "/stream").c_str(), tile);
         ULONGLONG end = ::GetTickCount64() + 5000;
-        while (player.m_nFramesDecoded < 5 && ::GetTickCount64() < end) PumpMessages(20);
+        while (player.m_nFramesDecoded < 5 && ::GetTickCount64() < end) PumpFor(20);
         ASSERT_GE(player.m_nFramesDecoded, 5);
 
         RECT r;
@@ -69,7 +66,7 @@ TEST(PreviewScreenshot, TileShowsTheTransmittersColourBars) {
         const int left = r.left + 5, top = r.top + 5, w = r.right - 5 - left, h = r.bottom - 5 - labelStrip - top;
         int matched = 0;
         for (int attempt = 0; attempt < 20 && matched < kTestBarCount; ++attempt) {
-            PumpMessages(50);
+            PumpFor(50);
             matched = 0;
             for (int i = 0; i < kTestBarCount; ++i) {
                 Rgb shown = ScreenPixel(left + (2 * i + 1) * w / 16, top + h * 3 / 16);

@@ -13,21 +13,13 @@
 #include <vector>
 
 using namespace previewtest;
+using namespace testsupport;
 
 namespace {
 
 // Stop's own waits are bounded by the socket time-outs (500 ms) and the one-second
 // connection wait; a Stop that takes longer is stuck behind a thread.
 const ULONGLONG kStopBoundMs = 4000;
-
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-    ULONGLONG end = ::GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (::GetTickCount64() > end) return false;
-        PumpMessages(10);
-    }
-    return true;
-}
 
 ULONGLONG TimedStop(CStreamPlayer& player) {
     ULONGLONG start = ::GetTickCount64();
@@ -121,9 +113,9 @@ TEST(StreamPlayer_Framing, BurstsAndLengthRules) {
         ScriptedStream server(address, [&c](int) { return kStreamHeader + c.stream; });
         CStreamPlayer player;
         player.Start(StreamUrl(address).c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_nFramesAccepted + player.m_nPartsRejected >= c.accepted + c.rejected; },
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesAccepted + player.m_nPartsRejected >= c.accepted + c.rejected; },
                             5000));
-        PumpMessages(200);
+        PumpFor(200);
         EXPECT_EQ(player.m_nFramesAccepted, c.accepted);
         EXPECT_EQ(player.m_nPartsRejected, c.rejected);
         TimedStop(player);
@@ -145,7 +137,7 @@ TEST(StreamPlayer_Framing, LengthBeyond32BitsIsRejectedAndConsumed) {
     });
     CStreamPlayer player;
     player.Start(StreamUrl("127.0.10.30").c_str(), nullptr);
-    EXPECT_TRUE(WaitFor([&] { return player.m_nFramesAccepted >= 3; }, 6000));
+    EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesAccepted >= 3; }, 6000));
     EXPECT_EQ(player.m_nFramesAccepted, 3);
     EXPECT_EQ(player.m_nPartsRejected, 1);
     TimedStop(player);
@@ -167,7 +159,7 @@ TEST(StreamPlayer_Framing, TrickledPartsAreAssembled) {
     });
     CStreamPlayer player;
     player.Start(StreamUrl("127.0.10.31").c_str(), nullptr);
-    EXPECT_TRUE(WaitFor([&] { return player.m_nFramesAccepted >= 3; }, 6000));
+    EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesAccepted >= 3; }, 6000));
     EXPECT_EQ(player.m_nFramesAccepted, 3);
     EXPECT_EQ(player.m_nPartsRejected, 0);
     TimedStop(player);
@@ -208,7 +200,7 @@ TEST(StreamPlayer_Sim, FramesArriveAndDecode) {
         CStreamPlayer player;
         EXPECT_EQ(player.m_bFrameReceived, 0);
         player.Start(StreamUrl(c.config.address.c_str()).c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_bFrameReceived == 1 && player.m_nFramesDecoded >= 5; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_bFrameReceived == 1 && player.m_nFramesDecoded >= 5; }, 5000));
         EXPECT_EQ(player.m_nPartsRejected, 0);
         TimedStop(player);
         EXPECT_EQ(player.m_nDownloadThreadsStarted, 1);
@@ -227,7 +219,7 @@ TEST(StreamPlayer_Sim, MisbehavingTransmitters) {
         ASSERT_TRUE(tx.Start(Sim("127.0.10.50", 352, 288, false, SimMisbehaviour::Close, 5), &error)) << error;
         CStreamPlayer player;
         player.Start(StreamUrl("127.0.10.50").c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return tx.Connections() >= 3 && player.m_nFramesDecoded >= 12; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return tx.Connections() >= 3 && player.m_nFramesDecoded >= 12; }, 8000));
         TimedStop(player);
         EXPECT_GT(log.Count("Download thread: the http socket reconnect success."), 0);
     }
@@ -242,11 +234,11 @@ TEST(StreamPlayer_Sim, MisbehavingTransmitters) {
         ASSERT_TRUE(tx.Start(c, &error)) << error;
         CStreamPlayer player;
         player.Start(StreamUrl("127.0.10.51").c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_bFrameReceived == 1; }, 5000));
-        EXPECT_TRUE(WaitFor([&] { return player.m_nDownloadThreadsStarted >= 2; }, 5000));
-        EXPECT_TRUE(WaitFor([&] { return player.m_bFrameReceived == 0; }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_bFrameReceived == 1; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nDownloadThreadsStarted >= 2; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_bFrameReceived == 0; }, 3000));
         long before = player.m_nFramesAccepted;
-        EXPECT_TRUE(WaitFor([&] { return player.m_nFramesAccepted > before + 5; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesAccepted > before + 5; }, 8000));
         TimedStop(player);
         EXPECT_GT(log.Count("A Download thread has restart!"), 0);
     }
@@ -258,7 +250,7 @@ TEST(StreamPlayer_Sim, MisbehavingTransmitters) {
         ASSERT_TRUE(tx.Start(Sim("127.0.10.52", 352, 288, false, SimMisbehaviour::Silent), &error)) << error;
         CStreamPlayer player;
         player.Start(StreamUrl("127.0.10.52").c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_nDownloadThreadsStarted >= 3; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nDownloadThreadsStarted >= 3; }, 8000));
         EXPECT_EQ(player.m_nFramesAccepted, 0);
         EXPECT_EQ(player.m_bFrameReceived, 0);
         TimedStop(player);
@@ -271,14 +263,14 @@ TEST(StreamPlayer_Sim, MisbehavingTransmitters) {
         ASSERT_TRUE(tx.Start(Sim("127.0.10.53", 352, 288, false, SimMisbehaviour::HugeLength, 5), &error)) << error;
         CStreamPlayer player;
         player.Start(StreamUrl("127.0.10.53").c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_nPartsRejected >= 2 && player.m_nFramesAccepted >= 10; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nPartsRejected >= 2 && player.m_nFramesAccepted >= 10; }, 8000));
         TimedStop(player);
     }
     {
         // Nobody listens: connections fail, the thread is replaced, Stop still returns.
         CStreamPlayer player;
         player.Start(StreamUrl("127.0.10.54").c_str(), nullptr);
-        EXPECT_TRUE(WaitFor([&] { return player.m_nDownloadThreadsStarted >= 2; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return player.m_nDownloadThreadsStarted >= 2; }, 8000));
         TimedStop(player);
     }
     EXPECT_GT(log.Count("A Download thread exit!"), 0);
@@ -308,13 +300,13 @@ TEST(StreamPlayer_Lifecycle, TrickledHeaderDoesNotHoldStopOrDestruction) {
     }));
 
     stopped->Start(StreamUrl("127.0.10.32").c_str(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return sent[0] >= 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return sent[0] >= 2; }, 5000));
     // Inside the header now: without the stop flag there, Stop would wait for the time limit.
     const ULONGLONG took = TimedStop(*stopped);
     EXPECT_LT(took, CHttpSocket::kHeaderTimeLimitMs / 2) << "Stop waited for the header's time limit";
 
     destroyed->Start(StreamUrl("127.0.10.32").c_str(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return sent[1] >= 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return sent[1] >= 2; }, 5000));
     HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread destroyer([&] {
         destroyed.reset();
@@ -349,13 +341,13 @@ TEST(StreamPlayer_Lifecycle, AddressWithLineBreakIsRefused) {
         CStreamPlayer player;
         player.Start(url, nullptr);
         if (good) {
-            EXPECT_TRUE(WaitFor([&] {
+            EXPECT_TRUE(PumpUntil([&] {
                 std::lock_guard<std::mutex> lock(mutex);
                 return !received.empty();
             }, 3000));
         } else {
             // A good address is connected and asked within this.
-            EXPECT_FALSE(WaitFor([&] { return server.Connections() > 0; }, 1000));
+            EXPECT_FALSE(PumpUntil([&] { return server.Connections() > 0; }, 1000));
         }
         TimedStop(player);
         std::lock_guard<std::mutex> lock(mutex);
@@ -422,14 +414,14 @@ TEST(StreamPlayer_Lifecycle, ManyStartStopCycles) {
     CStreamPlayer player;
     // One round first, so that lazily made process-wide objects exist before counting.
     player.Start(StreamUrl("127.0.10.60").c_str(), nullptr);
-    WaitFor([&] { return player.m_nFramesDecoded > 0; }, 3000);
+    PumpUntil([&] { return player.m_nFramesDecoded > 0; }, 3000);
     TimedStop(player);
     DWORD handlesBefore = 0;
     ::GetProcessHandleCount(::GetCurrentProcess(), &handlesBefore);
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);
         player.Start(StreamUrl(i % 2 ? "127.0.10.61" : "127.0.10.60").c_str(), nullptr);
-        PumpMessages(i % 3 == 0 ? 300 : 20);
+        PumpFor(i % 3 == 0 ? 300 : 20);
         TimedStop(player);
     }
     DWORD handlesAfter = 0;
@@ -490,20 +482,20 @@ TEST(StreamPlayer_Windows, AttachDetachWhilePlaying) {
     CStreamPlayer player;
     player.Start(StreamUrl("127.0.10.80").c_str(), tile);
     EXPECT_EQ(player.GetRendererCount(), 1);
-    ASSERT_TRUE(WaitFor([&] { return player.m_nFramesDecoded > 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return player.m_nFramesDecoded > 2; }, 5000));
     ULONGLONG start = ::GetTickCount64();
     for (int i = 0; i < 60; ++i) {
         HWND copy = CreateTestWindow(300 + (i % 5) * 20, 300, 160, 90, true, main);
         player.AddRenderWindow(copy);
         player.AddRenderWindow(copy);
         EXPECT_EQ(player.GetRendererCount(), 3);
-        PumpMessages(i % 4 == 0 ? 40 : 5);
+        PumpFor(i % 4 == 0 ? 40 : 5);
         player.RemoveRenderWindow(copy);   // one of the two
         EXPECT_EQ(player.GetRendererCount(), 2);
         if (i % 2) {
             // Destroyed while still attached: the play thread must skip it.
             ::DestroyWindow(copy);
-            PumpMessages(15);
+            PumpFor(15);
             player.RemoveRenderWindow(copy);
         } else {
             player.RemoveRenderWindow(copy);
@@ -514,7 +506,7 @@ TEST(StreamPlayer_Windows, AttachDetachWhilePlaying) {
     }
     EXPECT_LT(::GetTickCount64() - start, 30000u);
     long decoded = player.m_nFramesDecoded;
-    EXPECT_TRUE(WaitFor([&] { return player.m_nFramesDecoded > decoded + 3; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesDecoded > decoded + 3; }, 3000));
     TimedStop(player);
     EXPECT_EQ(player.GetRendererCount(), 0);
     ::DestroyWindow(main);

@@ -1,7 +1,9 @@
 #pragma once
-// Real windows for the drawing tests: a plain window class, message pumping, and reading
-// back what the screen shows.
+// Real windows for the drawing tests: a plain window class and test windows of it.
+// Pumping messages and reading the screen back come from the shared test support.
 #include <windows.h>
+#include "tests/support/Screen.h"
+#include "tests/support/Wait.h"
 
 namespace previewtest {
 
@@ -25,29 +27,6 @@ inline HWND CreateTestWindow(int x, int y, int w, int h, bool visible, HWND pare
     if (visible) style |= WS_VISIBLE;
     return ::CreateWindowExW(parent ? 0 : WS_EX_TOPMOST, TestWindowClass(), L"preview test", style, x, y, w, h,
                              parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-}
-
-inline void PumpMessages(DWORD milliseconds) {
-    DWORD end = ::GetTickCount() + milliseconds;
-    do {
-        MSG m;
-        while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&m);
-            ::DispatchMessageW(&m);
-        }
-        ::Sleep(5);
-    } while (static_cast<int>(end - ::GetTickCount()) > 0);
-}
-
-// The colour the screen shows at (x, y), as R, G, B.
-struct Rgb {
-    int r, g, b;
-};
-inline Rgb ScreenPixel(int x, int y) {
-    HDC screen = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(screen, x, y);
-    ::ReleaseDC(nullptr, screen);
-    return Rgb{ GetRValue(c), GetGValue(c), GetBValue(c) };
 }
 
 }  // namespace previewtest

@@ -1,4 +1,5 @@
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 
 namespace testsupport {
 namespace {
@@ -20,18 +21,6 @@ void Send(DWORD flags, int x, int y) {
 
 }  // namespace
 
-void PumpFor(DWORD ms) {
-    DWORD start = ::GetTickCount();
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(2);
-    } while (::GetTickCount() - start < ms);
-}
-
 void MouseMoveTo(int x, int y) { Send(MOUSEEVENTF_MOVE, x, y); PumpFor(15); }
 void MouseLeftDown() { Send(MOUSEEVENTF_LEFTDOWN, 0, 0); PumpFor(15); }
 void MouseLeftUp() { Send(MOUSEEVENTF_LEFTUP, 0, 0); PumpFor(15); }
@@ -52,6 +41,19 @@ void MouseClick(int x, int y) {
     MouseLeftDown();
     MouseLeftUp();
     PumpFor(50);
+}
+
+void ClickCentre(HWND hwnd) {
+    POINT p = CentreOf(hwnd);
+    MouseClick(p.x, p.y);
+}
+
+void MouseWheel(int delta) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    in.mi.mouseData = static_cast<DWORD>(delta);
+    ::SendInput(1, &in, sizeof(in));
 }
 
 }  // namespace testsupport

@@ -1,9 +1,10 @@
 #pragma once
-// Real mouse input for window tests: absolute moves and button presses through SendInput,
-// so capture, hit-testing and focus are the platform's own (under Wine on Xvfb these reach
-// the X server like a person's mouse). Screen coordinates throughout. A test that uses it
+// Real mouse input for window tests: absolute moves, button presses and the wheel through
+// SendInput, so capture, hit-testing and focus are the platform's own (under Wine on Xvfb
+// these reach the X server like a person's mouse). Screen coordinates throughout. A test that uses it
 // must run on an X display of its own, so that no other window lies under the pointer.
 #include <windows.h>
+#include "tests/support/Wait.h"
 
 namespace testsupport {
 
@@ -16,7 +17,10 @@ void MouseLeftUp();
 void MouseDrag(POINT from, POINT to, int steps = 10, DWORD stepMs = 15);
 // Move, press and release at (x, y), pumping messages between the events.
 void MouseClick(int x, int y);
-// Pumps this thread's messages for ms milliseconds.
-void PumpFor(DWORD ms);
+// A click at the centre of a window's rectangle.
+void ClickCentre(HWND hwnd);
+// Turns the wheel by delta (WHEEL_DELTA a notch; negative towards the user) where the
+// pointer is.
+void MouseWheel(int delta);
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "framework/Afx.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "tests/ui/ViewsScenario.h"
@@ -125,22 +126,6 @@ struct Boxes {
     ~Boxes() { AfxSetMessageBoxHook(nullptr); }
 };
 
-inline RECT ScreenRectOf(const CWnd& w) {
-    RECT r;
-    w.GetWindowRect(&r);
-    return r;
-}
-
-inline POINT CentreOf(const RECT& r) { return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
-
-// A real click in the middle of a window.
-inline void ClickOn(const CWnd& w) {
-    POINT c = CentreOf(ScreenRectOf(w));
-    testsupport::MouseClick(c.x, c.y);
-}
-
-inline void Pause(DWORD ms) { uitest::PumpUntil([] { return false; }, ms); }
-
 // Answers the save-preset dialog with the real mouse: once it is shown, a click on the
 // button of the slot (1..3, or 0 for its cancel button). Each showing counts. Armed from
 // inside the script, since running the main window takes the same hook until it shows.
@@ -172,7 +157,7 @@ private:
         if (button) {
             RECT r;
             ::GetWindowRect(button, &r);
-            POINT c = CentreOf(r);
+            POINT c = testsupport::CentreOf(r);
             testsupport::MouseClick(c.x, c.y);
         }
         // A dialog the click did not end would hold the script inside its modal loop.

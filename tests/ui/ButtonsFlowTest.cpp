@@ -86,9 +86,9 @@ bool Playing(const VideoListDlg& list, size_t tiles) {
 
 // The players that made passes during ms, once the ones stopping have had their time.
 std::set<CStreamPlayer*> RunningFor(PlayPasses& passes, DWORD ms) {
-    Pause(300);
+    testsupport::PumpFor(300);
     passes.Reset();
-    Pause(ms);
+    testsupport::PumpFor(ms);
     return passes.Now();
 }
 
@@ -162,7 +162,7 @@ Row FullScreen(CPexoraDlg& d) {
 }
 
 RECT ClientRectOf(const CWnd& parent, const CWnd& child) {
-    RECT r = ScreenRectOf(child);
+    RECT r = testsupport::ScreenRect(child);
     parent.ScreenToClient(&r);
     return r;
 }
@@ -200,52 +200,52 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
             first = false;
             EXPECT_EQ(dlg.GetConnectStatus(), 0);
             ExpectRow(Connecting(dlg, "connecting"));
-            ClickOn(dlg.m_btnSetting);
+            testsupport::ClickCentre(dlg.m_btnSetting);
             EXPECT_EQ(dialogs.settings, 0) << "Setting opens nothing while connecting";
             return false;
         }
         REQUIRE(WaitForLocations(dlg, 3));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(LocationList(dlg));
-        ClickOn(dlg.m_btnSetting);
+        testsupport::ClickCentre(dlg.m_btnSetting);
         EXPECT_EQ(dialogs.settings, 1);
 
-        ClickOn(*LocationTile(dlg, 1));   // Desk Group, with its environment page
+        testsupport::ClickCentre(*LocationTile(dlg, 1));   // Desk Group, with its environment page
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(GroupView(dlg, true));
-        ClickOn(dlg.m_btnEnviroCall);
+        testsupport::ClickCentre(dlg.m_btnEnviroCall);
         EXPECT_EQ(dialogs.environments, 1);
         EXPECT_EQ(dialogs.url, kEnviroUrl);
 
-        ClickOn(dlg.m_btnBack);
+        testsupport::ClickCentre(dlg.m_btnBack);
         REQUIRE(WaitForLocations(dlg, 3));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(LocationList(dlg));
-        ClickOn(*LocationTile(dlg, 2));   // Plain Group, without one
+        testsupport::ClickCentre(*LocationTile(dlg, 2));   // Plain Group, without one
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(GroupView(dlg, false));
         // The environment switch off: no EnviroCall even for a group with a page.
         CLocalConfig::GetInstance()->m_nEnviro = 0;
         OpenGroup(dlg, L"Desk Group");
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(GroupView(dlg, false));
 
-        ClickOn(dlg.m_btnBack);
+        testsupport::ClickCentre(dlg.m_btnBack);
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        Pause(300);
-        ClickOn(dlg.m_btnTxFullScreen);
+        testsupport::PumpFor(300);
+        testsupport::ClickCentre(dlg.m_btnTxFullScreen);
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_fullScreenList.m_tiles.size() == kTransmitters; }, 8000));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(FullScreen(dlg));
         EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the full-screen list has a second page";
         EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible());
 
-        ClickOn(dlg.m_btnBack);
+        testsupport::ClickCentre(dlg.m_btnBack);
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(LocationList(dlg));
         const RECT list = ClientRectOf(dlg, dlg.m_sourceList), left = ClientRectOf(dlg, dlg.m_btnVideoListLeft),
                    right = ClientRectOf(dlg, dlg.m_btnVideoListRight);
@@ -266,9 +266,9 @@ TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
     CMainDlg dlg;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         REQUIRE(uitest::PumpUntil([&] { return dlg.GetConnectStatus() == -1 && dlg.m_bConnecting == 0; }, 15000));
-        Pause(300);
+        testsupport::PumpFor(300);
         ExpectRow(Connecting(dlg, "failed"));
-        ClickOn(dlg.m_btnSetting);
+        testsupport::ClickCentre(dlg.m_btnSetting);
         EXPECT_EQ(dialogs.settings, 0);
         return true;
     }, 30000);
@@ -294,7 +294,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             SCOPED_TRACE(round);
             std::vector<HWND> normalTiles;
             for (CWndStatic* t : dlg.m_sourceList.m_tiles) normalTiles.push_back(t->m_hWnd);
-            ClickOn(dlg.m_btnTxFullScreen);
+            testsupport::ClickCentre(dlg.m_btnTxFullScreen);
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_fullScreenList, kTransmitters); }, 15000));
             EXPECT_EQ(dlg.m_bNormalLayout, 0);
             EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
@@ -319,18 +319,18 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
                 // The first page holds 15 tiles; VideoListRight turns to the second.
                 CWndStatic* first = dlg.m_fullScreenList.m_tiles.front();
                 const RECT before = ClientRectOf(dlg.m_fullScreenList, *first);
-                ClickOn(dlg.m_btnVideoListRight);
-                Pause(300);
+                testsupport::ClickCentre(dlg.m_btnVideoListRight);
+                testsupport::PumpFor(300);
                 const RECT after = ClientRectOf(dlg.m_fullScreenList, *first);
                 EXPECT_EQ(before.left - after.left, at.right - at.left) << "the full-screen list turned one page";
                 EXPECT_TRUE(dlg.m_btnVideoListLeft.IsWindowVisible());
                 EXPECT_FALSE(dlg.m_btnVideoListRight.IsWindowVisible());
-                ClickOn(dlg.m_btnVideoListLeft);
-                Pause(300);
+                testsupport::ClickCentre(dlg.m_btnVideoListLeft);
+                testsupport::PumpFor(300);
                 EXPECT_EQ(ClientRectOf(dlg.m_fullScreenList, *first).left, before.left);
             }
 
-            ClickOn(dlg.m_btnBack);
+            testsupport::ClickCentre(dlg.m_btnBack);
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
             EXPECT_EQ(dlg.m_bNormalLayout, 1);
             EXPECT_TRUE(dlg.m_fullScreenList.m_tiles.empty());
@@ -362,30 +362,30 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
-        Pause(300);
-        ClickOn(*LocationTile(dlg, 0));
+        testsupport::PumpFor(300);
+        testsupport::ClickCentre(*LocationTile(dlg, 0));
         REQUIRE(uitest::PumpUntil([&] {
             return dlg.m_displayPanel.m_tiles.size() == 2 && dlg.m_displayPanel.m_tiles[1]->m_pScene &&
                    theApp.m_bCellClickReady == 1;
         }, 10000));
-        Pause(500);
+        testsupport::PumpFor(500);
         REQUIRE(dlg.m_btnTvWallRight.IsWindowVisible());
         const size_t asked = node.Count("matrix get\\r\\n");
-        ClickOn(dlg.m_btnTvWallRight);
+        testsupport::ClickCentre(dlg.m_btnTvWallRight);
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 1 && node.Count("matrix get\\r\\n") == asked + 1; },
                                       5000));
-        Pause(300);
+        testsupport::PumpFor(300);
         EXPECT_TRUE(dlg.m_btnTvWallLeft.IsWindowVisible());
         EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
-        ClickOn(dlg.m_btnTvWallLeft);
+        testsupport::ClickCentre(dlg.m_btnTvWallLeft);
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 0 && node.Count("matrix get\\r\\n") == asked + 2; },
                                       5000));
-        Pause(300);
+        testsupport::PumpFor(300);
 
         dlg.SetStatusText(L"something else");
-        ClickOn(dlg.m_btnBack);
+        testsupport::ClickCentre(dlg.m_btnBack);
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        Pause(300);
+        testsupport::PumpFor(300);
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_TRUE(dlg.m_displayPanel.m_strGroupName.empty());
         ExpectRow(LocationList(dlg));

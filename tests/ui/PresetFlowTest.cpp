@@ -94,16 +94,16 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         REQUIRE(WaitForLocations(dlg, 4));
         slot.Arm();
-        Pause(300);
-        ClickOn(*dlg.m_displayPanel.m_tiles[0]);
+        testsupport::PumpFor(300);
+        testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
         REQUIRE(WaitForFixtureView(dlg));
-        Pause(300);
+        testsupport::PumpFor(300);
         REQUIRE(dlg.m_displayPanel.m_tiles.size() == 3u);
         EXPECT_EQ(dlg.m_displayPanel.m_tiles[1]->m_pScene, nullptr) << "Wall2's parameter names no layout";
         for (CPngButton* b : { &dlg.m_btnPreset1, &dlg.m_btnPreset2, &dlg.m_btnPreset3 }) EXPECT_FALSE(b->IsWindowEnabled());
 
         const size_t before = node.Received().size();
-        ClickOn(dlg.m_btnPreset);
+        testsupport::ClickCentre(dlg.m_btnPreset);
         const std::wstring key = L"preset2" + std::wstring(kFixture);
         EXPECT_TRUE(uitest::PumpUntil([&] { return !CLocalConfig::GetInstance()->GetPreset(key).empty(); }, 10000));
         EXPECT_EQ(SlotClicker::Shown(), 1);
@@ -143,9 +143,9 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
             slot.Choose(chosen);
             const int shown = SlotClicker::Shown();
             const size_t asked = boxes.Asked();
-            ClickOn(dlg.m_btnPreset);
+            testsupport::ClickCentre(dlg.m_btnPreset);
             uitest::PumpUntil([&] { return SlotClicker::Shown() > shown && dlg.m_bSavePresetPending == 0; }, 10000);
-            Pause(900);   // the click on the slot, and a question if one comes
+            testsupport::PumpFor(900);   // the click on the slot, and a question if one comes
             return boxes.Asked() - asked;
         };
         // Cancel in the slot dialog: nothing stored, nothing asked.
@@ -169,14 +169,14 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
 
         // A report asked for a preset that arrives after the operator left the group
         // belongs to no group: no slot is asked for.
-        ClickOn(dlg.m_btnBack);
+        testsupport::ClickCentre(dlg.m_btnBack);
         REQUIRE(WaitForLocations(dlg, 4));
         const int shown = SlotClicker::Shown();
         const size_t asked = node.Count("matrix get\\r\\n");
         dlg.m_bSavePresetPending = 1;
         CJDNetClient::GetInstance()->SendMatrixGet();
         uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000);
-        Pause(600);
+        testsupport::PumpFor(600);
         EXPECT_EQ(node.Count("matrix get\\r\\n"), asked + 1);
         EXPECT_EQ(dlg.m_bSavePresetPending, 0);
         EXPECT_EQ(SlotClicker::Shown(), shown);
@@ -200,17 +200,17 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
         REQUIRE(WaitForLocations(dlg, 4));
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg));
-        Pause(300);
+        testsupport::PumpFor(300);
         REQUIRE(dlg.m_btnPreset1.IsWindowEnabled());
         const size_t before = node.Received().size();
-        ClickOn(dlg.m_btnPreset1);
-        Pause(600);
+        testsupport::ClickCentre(dlg.m_btnPreset1);
+        testsupport::PumpFor(600);
         EXPECT_EQ(boxes.Last(), L"Apply Preset 1 now?");
         EXPECT_EQ(node.Received().size(), before) << "Cancel sends nothing";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
 
         boxes.Answer({ IDOK });
-        ClickOn(dlg.m_btnPreset1);
+        testsupport::ClickCentre(dlg.m_btnPreset1);
         // Only a rebuild asks for the walls again and picks the layout the node now has.
         EXPECT_TRUE(uitest::PumpUntil([&] {
             CTVWallDlg* wall = dlg.m_displayPanel.m_tiles.empty() ? nullptr : dlg.m_displayPanel.m_tiles[0];
@@ -218,7 +218,7 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
                    wall->m_pScene->m_strName == "Wall1-Left" &&
                    wall->m_windows.size() == 2 && theApp.m_bCellClickReady == 1;
         }, 15000)) << "the view did not come back with the preset";
-        Pause(1200);
+        testsupport::PumpFor(1200);
         std::vector<std::string> tail = node.After(before);
         REQUIRE(tail.size() >= 3u);
         EXPECT_EQ(tail[0], WStringToUtf8(stored) + "\\r\\n");
@@ -253,7 +253,7 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
             const size_t asked = node.Count("matrix get\\r\\n");
             OpenGroup(dlg, group);
             uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") > asked; }, 8000);
-            Pause(300);
+            testsupport::PumpFor(300);
         };
         open(kFixture);
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
@@ -265,7 +265,7 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another node address";
         const size_t before = node.Received().size();
         dlg.ApplyPreset(1);
-        Pause(500);
+        testsupport::PumpFor(500);
         EXPECT_EQ(node.Received().size(), before) << "nothing stored here, nothing sent";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
 
@@ -294,12 +294,12 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
     CMainDlg dlg;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         REQUIRE(WaitForLocations(dlg, 4));
-        Pause(300);
+        testsupport::PumpFor(300);
         auto click = [&](CPngButton& b) {
             const size_t before = node.Received().size();
-            ClickOn(b);
+            testsupport::ClickCentre(b);
             uitest::PumpUntil([&] { return node.Received().size() > before; }, 3000);
-            Pause(200);
+            testsupport::PumpFor(200);
             std::vector<std::string> tail = node.After(before);
             return tail.empty() ? std::string() : tail[0];
         };
@@ -313,7 +313,7 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
             const size_t asked = node.Count("matrix get\\r\\n");
             OpenGroup(dlg, group);
             uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") > asked && theApp.m_bCellClickReady == 1; }, 8000);
-            Pause(300);
+            testsupport::PumpFor(300);
         };
         open(L"Power Room");
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R1 R2 R3\\r\\n");

@@ -8,7 +8,9 @@
 #include "app/resource.h"
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SettingsTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/DlgSetting.h"
@@ -76,12 +78,12 @@ TEST_F(SettingsAdvancedTest, Layout_RowsOfFour) {
             ASSERT_EQ(page.m_txBoxes.size(), 3u);
             EXPECT_EQ(page.m_groupNames, (std::vector<std::wstring>{ L"Zeta", L"Mid", L"Alpha", L"Same1", L"Same2" }));
             EXPECT_EQ(page.m_txNames, (std::vector<std::wstring>{ L"TX001", L"TX002", L"TX003" }));
-            const int anchor = RectInParent(page.m_btnEnviro.m_hWnd).bottom;
+            const int anchor = testsupport::RectInParent(page.m_btnEnviro.m_hWnd).bottom;
             const int groupTop = anchor + 120;
             const POINT groups[] = { { 10, groupTop }, { 260, groupTop }, { 510, groupTop }, { 760, groupTop }, { 10, groupTop + 40 } };
             for (size_t i = 0; i < 5; ++i) {
                 SCOPED_TRACE(i);
-                RECT r = RectInParent(page.m_groupBoxes[i]->m_hWnd);
+                RECT r = testsupport::RectInParent(page.m_groupBoxes[i]->m_hWnd);
                 EXPECT_EQ(r.left, groups[i].x);
                 EXPECT_EQ(r.top, groups[i].y);
                 EXPECT_EQ(r.right - r.left, 250);
@@ -94,7 +96,7 @@ TEST_F(SettingsAdvancedTest, Layout_RowsOfFour) {
             const wchar_t* labels[] = { L"Lobby cam", L"TX002", L"Desk 会议" };
             for (size_t i = 0; i < 3; ++i) {
                 SCOPED_TRACE(i);
-                RECT r = RectInParent(page.m_txBoxes[i]->m_hWnd);
+                RECT r = testsupport::RectInParent(page.m_txBoxes[i]->m_hWnd);
                 EXPECT_EQ(r.left, 10 + 250 * static_cast<int>(i));
                 EXPECT_EQ(r.top, txTop);
                 EXPECT_EQ(TextOf(page.m_txBoxes[i]->m_hWnd), labels[i]);
@@ -136,8 +138,8 @@ TEST_F(SettingsAdvancedTest, Layout_TransmittersWithoutGroups) {
         s.Do([&] {
             ASSERT_TRUE(page.m_groupBoxes.empty());
             ASSERT_EQ(page.m_txBoxes.size(), 2u);
-            RECT enviro = RectInParent(page.m_btnEnviro.m_hWnd);
-            RECT first = RectInParent(page.m_txBoxes[0]->m_hWnd);
+            RECT enviro = testsupport::RectInParent(page.m_btnEnviro.m_hWnd);
+            RECT first = testsupport::RectInParent(page.m_txBoxes[0]->m_hWnd);
             EXPECT_EQ(first.top, enviro.bottom + 210);
             EXPECT_GT(first.top, enviro.bottom + 180 + 20) << "under the painted title";
         });
@@ -149,9 +151,9 @@ TEST_F(SettingsAdvancedTest, CheckBoxes_ToggleWhenClicked) {
     FillStore(3, 3);
     RunOnPage([&](CStages& s) {
         s.Do([&] {
-            POINT over = CentreOf(page.m_hWnd);
+            POINT over = testsupport::CentreOf(page.m_hWnd);
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(-360);   // the lists start below the page's first screen
+            testsupport::MouseWheel(-360);   // the lists start below the page's first screen
             testsupport::PumpFor(200);
             for (CButton* box : { page.m_groupBoxes[1], page.m_txBoxes[2] }) {
                 RECT r;
@@ -177,7 +179,7 @@ TEST_F(SettingsAdvancedTest, BuildCheckLists_Again_GroupsOnlyOnce) {
     RunOnPage([&](CStages& s) {
         s.Do([&] {
             ASSERT_EQ(page.m_groupBoxes.size(), 3u);
-            RECT before = RectInParent(page.m_groupBoxes[0]->m_hWnd);
+            RECT before = testsupport::RectInParent(page.m_groupBoxes[0]->m_hWnd);
             EXPECT_EQ(page.BuildCheckLists(), 1);
             EXPECT_EQ(page.m_groupBoxes.size(), 3u);
             EXPECT_EQ(page.m_groupNames.size(), 3u);
@@ -187,7 +189,7 @@ TEST_F(SettingsAdvancedTest, BuildCheckLists_Again_GroupsOnlyOnce) {
                 windows += id >= 1500 && id < 1600;
             }
             EXPECT_EQ(windows, 3);
-            RECT after = RectInParent(page.m_groupBoxes[0]->m_hWnd);
+            RECT after = testsupport::RectInParent(page.m_groupBoxes[0]->m_hWnd);
             EXPECT_TRUE(::EqualRect(&before, &after));
         });
     });
@@ -203,7 +205,7 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
             ASSERT_EQ(page.m_groupBoxes.size(), 60u);
             ASSERT_EQ(page.m_txBoxes.size(), 300u);
             HWND first = page.m_groupBoxes[0]->m_hWnd, last = page.m_txBoxes.back()->m_hWnd;
-            const int firstTop = RectInParent(first).top, lastBottom = RectInParent(last).bottom;
+            const int firstTop = testsupport::RectInParent(first).top, lastBottom = testsupport::RectInParent(last).bottom;
             RECT client;
             page.GetClientRect(&client);
             const SCROLLINFO start = Bar(page);
@@ -213,8 +215,8 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
                 SCOPED_TRACE(what);
                 SCROLLINFO si = Bar(page);
                 EXPECT_EQ(page.m_nScrollPos, si.nPos);
-                EXPECT_EQ(RectInParent(first).top, firstTop - si.nPos);
-                EXPECT_EQ(RectInParent(last).bottom, lastBottom - si.nPos);
+                EXPECT_EQ(testsupport::RectInParent(first).top, firstTop - si.nPos);
+                EXPECT_EQ(testsupport::RectInParent(last).bottom, lastBottom - si.nPos);
                 return si.nPos;
             };
             // Drags the thumb by dy pixels, the pointer staying within 10 pixels of the bar
@@ -236,9 +238,9 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
                 hand.join();
                 testsupport::PumpFor(100);
             };
-            POINT over = CentreOf(page.m_hWnd);
+            POINT over = testsupport::CentreOf(page.m_hWnd);
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(-120);
+            testsupport::MouseWheel(-120);
             testsupport::PumpFor(200);
             EXPECT_EQ(aligned("wheel down"), 120);
 
@@ -247,16 +249,16 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
             EXPECT_GT(afterDrag, 1000);
 
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(240);
+            testsupport::MouseWheel(240);
             testsupport::PumpFor(200);
             EXPECT_EQ(aligned("wheel up"), afterDrag - 240);
 
             dragThumb(2000);   // to the bar's end
             EXPECT_EQ(aligned("thumb to the end"), range);
-            EXPECT_LE(RectInParent(last).bottom, client.bottom) << "the last box is in view";
+            EXPECT_LE(testsupport::RectInParent(last).bottom, client.bottom) << "the last box is in view";
 
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(-1200);
+            testsupport::MouseWheel(-1200);
             testsupport::PumpFor(200);
             EXPECT_EQ(aligned("wheel past the end"), range);
 
@@ -301,7 +303,7 @@ TEST_F(SettingsAdvancedTest, ChangePassword_Outcomes) {
                 page.m_editPsw[0].SetWindowText(c.oldPsw.c_str());
                 page.m_editPsw[1].SetWindowText(c.newPsw.c_str());
                 page.m_editPsw[2].SetWindowText(c.confirm.c_str());
-                ClickCentre(page.m_btnApply.m_hWnd);
+                testsupport::ClickCentre(page.m_btnApply.m_hWnd);
                 ASSERT_EQ(boxes.boxes.size(), 1u);
                 EXPECT_EQ(boxes.boxes[0].text, c.box);
                 EXPECT_EQ(boxes.boxes[0].caption, L"Notice");
@@ -330,8 +332,8 @@ TEST_F(SettingsAdvancedTest, ChangePassword_Outcomes) {
 TEST_F(SettingsAdvancedTest, PasswordFields_TypingStopsAtTheLimit) {
     RunOnPage([&](CStages& s) {
         s.Do([&] {
-            ClickCentre(page.m_editPsw[1].m_hWnd);
-            TypeText(std::wstring(CPswInputDlg::kPasswordLimit + 5, L'y'));
+            testsupport::ClickCentre(page.m_editPsw[1].m_hWnd);
+            testsupport::TypeText(std::wstring(CPswInputDlg::kPasswordLimit + 5, L'y'));
         })
             .Then([&] { return ::GetWindowTextLengthW(page.m_editPsw[1].m_hWnd) >= CPswInputDlg::kPasswordLimit; })
             .Wait(300)
@@ -378,25 +380,26 @@ TEST_F(SettingsAdvancedTest, Paint_SectionRulesAndTitles) {
                 ASSERT_GT(y, 2);
                 ASSERT_LT(y, client.bottom - 60);
                 page.UpdateWindow();
-                CClientDC dc(page.m_hWnd);
-                EXPECT_EQ(dc.GetPixel(3, y), RGB(0, 0, 0));
-                EXPECT_EQ(dc.GetPixel(client.right - 3, y), RGB(0, 0, 0));
-                EXPECT_NE(dc.GetPixel(3, y - 3), RGB(0, 0, 0));
+                const testsupport::ScreenGrab shown = testsupport::ScreenGrab::Client(page.m_hWnd);
+                const testsupport::Rgb black = { 0, 0, 0 };
+                EXPECT_EQ(shown.At(3, y), black);
+                EXPECT_EQ(shown.At(client.right - 3, y), black);
+                EXPECT_NE(shown.At(3, y - 3), black);
                 int ink = 0;   // title letters between 10 and 50 pixels under the rule
                 for (int yy = y + 10; yy < y + 50; ++yy)
                     for (int x = 10; x < 300; ++x) {
-                        COLORREF c = dc.GetPixel(x, yy);
-                        ink += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+                        const testsupport::Rgb c = shown.At(x, yy);
+                        ink += c.r < 128 && c.g < 128 && c.b < 128;
                     }
                 EXPECT_GT(ink, 20);
             };
-            auto rect = [&](CWnd& w) { return RectInParent(w.m_hWnd); };
+            auto rect = [&](CWnd& w) { return testsupport::RectInParent(w.m_hWnd); };
             ruleAt(rect(page.m_editPsw[0]).top - 80, "password");
             ruleAt(rect(page.m_btnApply).bottom + 40, "smart source");
             ruleAt(rect(page.m_btnSmartSource).bottom + 40, "environment");
-            POINT over = CentreOf(page.m_hWnd);
+            POINT over = testsupport::CentreOf(page.m_hWnd);
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(-360);
+            testsupport::MouseWheel(-360);
             testsupport::PumpFor(300);
             ASSERT_EQ(page.m_nScrollPos, 360);
             ruleAt(rect(page.m_btnEnviro).bottom + 40, "groups, scrolled");

@@ -270,7 +270,7 @@ TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
             CStages s;
             s.Do([&] {
                 ::SetWindowTextW(main.m_dlgSetting.m_pageConn.m_editIp.m_hWnd, c.typed);
-                ClickCentre(main.m_dlgSetting.m_pageConn.m_btnConnect.m_hWnd);
+                testsupport::ClickCentre(main.m_dlgSetting.m_pageConn.m_btnConnect.m_hWnd);
             });
             if (!c.node) {
                 // Refused: the page stays until the close box.

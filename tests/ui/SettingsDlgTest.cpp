@@ -5,7 +5,9 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "framework/Afx.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SettingsTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/DlgSetting.h"
@@ -27,7 +29,7 @@ void ExpectShownPage(CDlgSetting& dlg, CDialog& page, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(dlg.m_pCurPage, &page);
     EXPECT_TRUE(page.IsWindowVisible());
-    RECT expected = ExpectedPageRect(dlg), got = RectInParent(page.m_hWnd);
+    RECT expected = ExpectedPageRect(dlg), got = testsupport::RectInParent(page.m_hWnd);
     EXPECT_TRUE(::EqualRect(&expected, &got)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
     for (CDialog* other : { static_cast<CDialog*>(&dlg.m_pageConn), static_cast<CDialog*>(&dlg.m_pageAdvanced),
                             static_cast<CDialog*>(&dlg.m_pageEnviro), static_cast<CDialog*>(&dlg.m_pageVersion) }) {
@@ -71,7 +73,7 @@ TEST_F(SettingsDlgTest, Tabs_FollowTheEnvironmentSwitch) {
             EXPECT_EQ(caption, L"Settings");
             ASSERT_EQ(dlg.m_tab.GetItemCount(), static_cast<int>(c.tabs.size()));
             for (size_t i = 0; i < c.tabs.size(); ++i) EXPECT_EQ(dlg.m_tab.GetItemText(static_cast<int>(i)).Str(), c.tabs[i]);
-            RECT client, tab = RectInParent(dlg.m_tab.m_hWnd);
+            RECT client, tab = testsupport::RectInParent(dlg.m_tab.m_hWnd);
             dlg.GetClientRect(&client);
             EXPECT_TRUE(::EqualRect(&client, &tab)) << "the tab control covers the client area";
             ExpectShownPage(dlg, dlg.m_pageConn, "at start");
@@ -162,8 +164,8 @@ TEST_F(SettingsDlgTest, PasswordQuestion_ResultsFromTypedText) {
             ::GetDlgItemTextW(d->m_hWnd, IDC_PSW_LABEL, buf, 63);
             label = buf;
             EXPECT_EQ(::GetFocus(), edit);
-            TypeText(c.typed);
-            PressKey(c.endKey);
+            testsupport::TypeText(c.typed);
+            testsupport::PressKey(c.endKey);
         });
         INT_PTR r = ask.DoModal();
         CDialog::SetModalShownHook(nullptr);

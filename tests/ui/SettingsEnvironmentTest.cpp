@@ -8,7 +8,9 @@
 #include "app/resource.h"
 #include "framework/Afx.h"
 #include "framework/RuntimeClass.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SettingsTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/DlgSetting.h"
@@ -58,7 +60,7 @@ TEST_F(SettingsEnvironmentTest, Rows_OnePerShownGroup) {
         const wchar_t* urls[] = { L"http://env.example/hall", L"", L"" };
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            RECT label = RectInParent(page.m_labels[i]->m_hWnd), edit = RectInParent(page.m_edits[i]->m_hWnd);
+            RECT label = testsupport::RectInParent(page.m_labels[i]->m_hWnd), edit = testsupport::RectInParent(page.m_edits[i]->m_hWnd);
             EXPECT_EQ(label.left, 10);
             EXPECT_EQ(label.right, 260);
             EXPECT_EQ(label.top, 21 + 42 * i);
@@ -89,8 +91,8 @@ TEST_F(SettingsEnvironmentTest, Rows_TypedAddressInLowerCase) {
         ClickTab(dlg, 2);
         ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageEnviro);
         edit = dlg.m_pageEnviro.m_edits.at(0)->m_hWnd;
-        ClickCentre(edit);
-        TypeText(L"HTTP://Env.Example/ÉTÉ Hall");
+        testsupport::ClickCentre(edit);
+        testsupport::TypeText(L"HTTP://Env.Example/ÉTÉ Hall");
     })
         .Then([&] { return ::GetWindowTextLengthW(edit) >= 27; })
         .Do([&] { EXPECT_EQ(TextOf(edit), L"http://env.example/été hall"); });

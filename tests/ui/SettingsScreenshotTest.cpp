@@ -1,7 +1,7 @@
 // How the settings look with the program's own language files: nothing cut off (every
 // label, button and box text fits its control; every control lies inside its page) in
 // English and Chinese, and screenshots of each page on the 1920x1080 screen, written to
-// HALVANE_SCREENSHOTS (or a temporary folder) for a person to judge.
+// the screenshot folder (testsupport::ScreenshotDir) for a person to judge.
 #include <gtest/gtest.h>
 #include "app/Helpers.h"
 #include "app/LanguageTable.h"
@@ -9,7 +9,9 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "framework/Afx.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SettingsTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/DlgSetting.h"
@@ -50,7 +52,7 @@ void ExpectNothingCutOff(HWND parent, const char* what) {
     ::GetClientRect(parent, &client);
     for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(c)) continue;
-        RECT r = RectInParent(c);
+        RECT r = testsupport::RectInParent(c);
         std::wstring cls = ClassOf(c), text(256, L'\0');
         text.resize(::GetWindowTextW(c, &text[0], 256));
         SCOPED_TRACE(testing::Message() << "control " << ::GetDlgCtrlID(c));
@@ -154,10 +156,10 @@ TEST_F(SettingsScreenshotTest, NothingCutOff) {
 TEST_F(SettingsScreenshotTest, Screenshots) {
     CProgramLanguage texts(1);
     ASSERT_TRUE(texts.Loaded());
-    const std::wstring dir = ScreenshotDir();
+    const std::wstring dir = testsupport::ScreenshotDir();
     auto shot = [&](const wchar_t* name) {
         testsupport::PumpFor(300);
-        EXPECT_TRUE(SaveScreenPng(dir + name)) << "screenshot not written";
+        EXPECT_TRUE(testsupport::SaveScreenPng(dir + name)) << "screenshot not written";
     };
     {
         CDlgSetting dlg;
@@ -168,20 +170,20 @@ TEST_F(SettingsScreenshotTest, Screenshots) {
             // The real question, answered on the keyboard.
             CDialog::SetModalShownHook([&](CDialog* d) {
                 if (!dynamic_cast<CPswInputDlg*>(d)) return;
-                TypeText(L"qelvo");
+                testsupport::TypeText(L"qelvo");
                 testsupport::PumpFor(300);
                 shot(L"settings-2-password.png");
-                PressKey(VK_RETURN);
+                testsupport::PressKey(VK_RETURN);
             });
             ClickTab(dlg, 1);
             CDialog::SetModalShownHook(nullptr);
             ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageAdvanced);
             shot(L"settings-3-advanced.png");
-            POINT over = CentreOf(dlg.m_pageAdvanced.m_hWnd);
+            POINT over = testsupport::CentreOf(dlg.m_pageAdvanced.m_hWnd);
             testsupport::MouseMoveTo(over.x, over.y);
-            MouseWheel(-480);
+            testsupport::MouseWheel(-480);
             shot(L"settings-4-advanced-lists.png");
-            MouseWheel(-720);
+            testsupport::MouseWheel(-720);
             shot(L"settings-5-advanced-sources.png");
             ClickTab(dlg, 2);
             shot(L"settings-6-environment.png");

@@ -4,7 +4,6 @@
 #include "app/PexoraApp.h"
 #include "framework/Dialog.h"
 #include "framework/HtmlDialog.h"
-#include "framework/Image.h"
 #include "model/JsonDataManager.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/UiTestUtil.h"
@@ -133,51 +132,6 @@ void ClearStore() {
     store->ClearScenes();
     store->ClearDevices();
     store->ClearGroups();
-}
-
-void TypeText(const std::wstring& text) {
-    for (wchar_t c : text) {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wScan = in[1].ki.wScan = c;
-        in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-        in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        ::SendInput(2, in, sizeof(INPUT));
-    }
-}
-
-void PressKey(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, in, sizeof(INPUT));
-}
-
-void MouseWheel(int delta) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    in.mi.mouseData = static_cast<DWORD>(delta);
-    ::SendInput(1, &in, sizeof(in));
-}
-
-POINT CentreOf(HWND h) {
-    RECT r;
-    ::GetWindowRect(h, &r);
-    return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
-
-void ClickCentre(HWND h) {
-    POINT p = CentreOf(h);
-    testsupport::MouseClick(p.x, p.y);
-}
-
-RECT RectInParent(HWND h) {
-    RECT r;
-    ::GetWindowRect(h, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-    return r;
 }
 
 namespace {
@@ -390,42 +344,5 @@ CPasswordAnswer::CPasswordAnswer(const wchar_t* typed) : m_typed(typed ? typed :
 }
 
 CPasswordAnswer::~CPasswordAnswer() { CDialog::SetModalHook(nullptr); }
-
-bool SaveScreenPng(const std::wstring& path) {
-    int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    bool ok = false;
-    {
-        Gdiplus::Bitmap image(bmp, nullptr);
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<BYTE> buf(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-        if (size && Gdiplus::GetImageEncoders(count, size, codecs) == Gdiplus::Ok) {
-            for (UINT i = 0; i < count; ++i)
-                if (wcscmp(codecs[i].MimeType, L"image/png") == 0)
-                    ok = image.Save(path.c_str(), &codecs[i].Clsid, nullptr) == Gdiplus::Ok;
-        }
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    return ok;
-}
-
-std::wstring ScreenshotDir() {
-    wchar_t buf[MAX_PATH] = { 0 };
-    std::wstring dir;
-    if (::GetEnvironmentVariableW(L"HALVANE_SCREENSHOTS", buf, MAX_PATH)) dir = buf;
-    else dir = uitest::TempPath(L"halvane-settings-shots");
-    ::CreateDirectoryW(dir.c_str(), nullptr);
-    if (dir.back() != L'\\') dir += L'\\';
-    return dir;
-}
 
 }  // namespace settingstest

@@ -1,8 +1,9 @@
 #pragma once
 // What the settings tests share: the settings texts of the language table, a fresh
-// configuration in a data folder of their own, an installation in the store, real keyboard
-// and wheel input, message boxes answered and recorded, a stand-in for the browser control,
-// staged scripts for modal dialogs, and screenshots. OLE runs for the whole program.
+// configuration in a data folder of their own, an installation in the store, message boxes
+// answered and recorded, a stand-in for the browser control, staged scripts for modal
+// dialogs and clicks on the dialog's tabs. OLE runs for the whole program. Real input,
+// screen reading and screenshots come from the shared test support.
 #include <windows.h>
 #include <functional>
 #include <memory>
@@ -43,14 +44,6 @@ void FillStore(const std::vector<Group>& groups, const std::vector<Tx>& tx);
 // n groups "G01".. with ascending numbers and m transmitters "TX001".. spread over them.
 void FillStore(int groups, int transmitters);
 void ClearStore();
-
-// Real input through SendInput.
-void TypeText(const std::wstring& text);
-void PressKey(WORD vk);
-void MouseWheel(int delta);
-// A real click at the centre of a window.
-void ClickCentre(HWND h);
-POINT CentreOf(HWND h);
 
 // Message boxes are answered with `answer` (or by answerFor, when set) and recorded.
 struct Box {
@@ -133,13 +126,5 @@ private:
     std::wstring m_typed;
     bool m_cancel;
 };
-
-// Saves what the screen shows as a PNG; false when it could not be written.
-bool SaveScreenPng(const std::wstring& path);
-// The folder screenshots go to: HALVANE_SCREENSHOTS when set, else a temporary folder.
-std::wstring ScreenshotDir();
-
-// A control's rectangle in its parent's client coordinates.
-RECT RectInParent(HWND h);
 
 }  // namespace settingstest

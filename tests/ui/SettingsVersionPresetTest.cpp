@@ -8,6 +8,7 @@
 #include "framework/Gdi.h"
 #include "framework/Image.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SettingsTestUtil.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/DlgSetting.h"
@@ -23,16 +24,13 @@ namespace {
 // The extent of the pixels of a window that are close to `ink`, in client coordinates;
 // an empty rectangle when there are none.
 RECT InkBounds(HWND h, COLORREF ink, int tolerance) {
-    RECT client, bounds = { 0, 0, 0, 0 };
-    ::GetClientRect(h, &client);
-    CClientDC dc(h);
+    RECT bounds = { 0, 0, 0, 0 };
+    const testsupport::ScreenGrab shown = testsupport::ScreenGrab::Client(h);
+    const testsupport::Rgb colour = testsupport::ToRgb(ink);
     bool any = false;
-    for (int y = 0; y < client.bottom; ++y) {
-        for (int x = 0; x < client.right; ++x) {
-            COLORREF c = dc.GetPixel(x, y);
-            if (std::abs(GetRValue(c) - GetRValue(ink)) > tolerance || std::abs(GetGValue(c) - GetGValue(ink)) > tolerance ||
-                std::abs(GetBValue(c) - GetBValue(ink)) > tolerance)
-                continue;
+    for (int y = 0; y < shown.Height(); ++y) {
+        for (int x = 0; x < shown.Width(); ++x) {
+            if (!testsupport::Near(shown.At(x, y), colour, tolerance)) continue;
             if (!any) bounds = { x, y, x + 1, y + 1 };
             bounds.left = std::min<LONG>(bounds.left, x);
             bounds.right = std::max<LONG>(bounds.right, x + 1);
@@ -84,11 +82,11 @@ TEST(SavePresetDlg, ResultIsTheSlot) {
         std::function<void(HWND)> act;
         INT_PTR expected;
     } cases[] = {
-        { "slot 1", [](HWND d) { ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT1)); }, 1 },
-        { "slot 2", [](HWND d) { ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT2)); }, 2 },
-        { "slot 3", [](HWND d) { ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT3)); }, 3 },
-        { "cancel button", [](HWND d) { ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_CANCEL)); }, 0 },
-        { "slot 2 again", [](HWND d) { ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT2)); }, 2 },
+        { "slot 1", [](HWND d) { testsupport::ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT1)); }, 1 },
+        { "slot 2", [](HWND d) { testsupport::ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT2)); }, 2 },
+        { "slot 3", [](HWND d) { testsupport::ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT3)); }, 3 },
+        { "cancel button", [](HWND d) { testsupport::ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_CANCEL)); }, 0 },
+        { "slot 2 again", [](HWND d) { testsupport::ClickCentre(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT2)); }, 2 },
         { "enter", [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT1), WM_KEYDOWN, VK_RETURN, 0); }, 0 },
         { "escape", [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDC_SAVE_PRESET_SLOT1), WM_KEYDOWN, VK_ESCAPE, 0); }, 0 },
         { "close box", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0 },
@@ -165,7 +163,7 @@ TEST(PresetDlg, ButtonsAndBackground) {
     CImage picture;
     ASSERT_EQ(picture.Load(AnsiToWString(theApp.m_strSkinDir + "BG-ViewSwitch.png").c_str()), S_OK);
     const int w = picture.GetWidth(), h = picture.GetHeight();
-    CClientDC dc(bar.m_hWnd);
+    const testsupport::ScreenGrab shown = testsupport::ScreenGrab::Client(bar.m_hWnd);
     const POINT samples[] = { { 450, 110 }, { 100, 60 }, { 800, 180 }, { 2, 2 }, { 897, 217 } };
     for (POINT p : samples) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -173,10 +171,10 @@ TEST(PresetDlg, ButtonsAndBackground) {
         // left, 25 at the right and bottom).
         const int sx = 20 + p.x * (w - 45) / 900, sy = 20 + p.y * (h - 45) / 220;
         const BYTE* src = picture.GetPixelAddress(sx, sy);
-        COLORREF got = dc.GetPixel(p.x, p.y);
-        EXPECT_NEAR(GetRValue(got), src[2], 12);
-        EXPECT_NEAR(GetGValue(got), src[1], 12);
-        EXPECT_NEAR(GetBValue(got), src[0], 12);
+        const testsupport::Rgb got = shown.At(p);
+        EXPECT_NEAR(got.r, src[2], 12);
+        EXPECT_NEAR(got.g, src[1], 12);
+        EXPECT_NEAR(got.b, src[0], 12);
     }
     bar.DestroyWindow();
     host.DestroyWindow();

@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "framework/Gdi.h"
 #include "framework/Image.h"
+#include "tests/support/Screen.h"
 #include "ui/LayoutMetrics.h"
 #include "ui/PexoraDlg.h"
 #include "ui/WndStatic.h"
@@ -99,11 +100,10 @@ Stage::~Stage() {
     all.DestroyWindow();
     host.DestroyWindow();
     theApp.m_pMainWnd = nullptr;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    testsupport::PumpMessages();
 }
 
-RECT Stage::ListRect() const { return ScreenRect(list.m_hWnd); }
+RECT Stage::ListRect() const { return testsupport::ScreenRect(list.m_hWnd); }
 
 CWndStatic* Stage::Tile(size_t index) const {
     if (index >= list.m_tiles.size()) return nullptr;
@@ -129,16 +129,6 @@ SourceRecord Record(const std::string& name, const std::string& alias, const std
 }
 
 std::string StreamUrl(const std::string& address) { return "http://" + address + "/stream"; }
-
-RECT ScreenRect(HWND hwnd) {
-    RECT r = { 0, 0, 0, 0 };
-    ::GetWindowRect(hwnd, &r);
-    return r;
-}
-
-POINT CentreOf(const RECT& r) { return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
-
-bool PumpUntil(const std::function<bool()>& pred, DWORD ms) { return uitest::PumpUntil(pred, ms); }
 
 NodeLink::NodeLink(const char* address, int port) : m_server(address, port) {
     if (!m_server.IsListening()) return;
@@ -194,32 +184,6 @@ TransmitterConfig SmallTx(const std::string& address, const std::string& label, 
     c.afterFrames = 3;
     c.stallMs = 600000;
     return c;
-}
-
-bool SaveScreenshot(const std::string& hostPath) {
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = ::GetDC(nullptr);
-    CDC mem;
-    mem.CreateCompatibleDC(screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(screen, w, h);
-    {
-        CScopedSelect use(mem, bitmap);
-        mem.BitBlt(0, 0, w, h, screen, 0, 0, SRCCOPY);
-    }
-    ::ReleaseDC(nullptr, screen);
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    if (!size) return false;
-    std::vector<BYTE> buf(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    const CLSID* png = nullptr;
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
-    if (!png) return false;
-    Gdiplus::Bitmap image(bitmap, nullptr);
-    return image.Save(Utf8ToWString(hostPath).c_str(), png, nullptr) == Gdiplus::Ok;
 }
 
 }  // namespace srctest

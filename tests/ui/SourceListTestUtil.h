@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include "framework/Afx.h"
+#include "tests/support/Wait.h"
 #include "tests/ui/UiTestUtil.h"
 #include "tools/siminstall/TransmitterServer.h"
 #include "ui/DisplayWndListJDDlg.h"
@@ -52,11 +53,7 @@ SourceRecord Record(const std::string& name, const std::string& alias = "", cons
                     int online = 1);
 std::string StreamUrl(const std::string& address);
 
-RECT ScreenRect(HWND hwnd);
-POINT CentreOf(const RECT& r);
-
-// Pumps messages until pred() holds or ms passed; returns pred().
-bool PumpUntil(const std::function<bool()>& pred, DWORD ms);
+using testsupport::PumpUntil;
 
 // The node double: a loopback listener that records every byte, with the process's text
 // client connected to it (timings that never send a keep-alive while a test runs).
@@ -90,8 +87,5 @@ private:
 
 TransmitterConfig SmallTx(const std::string& address, const std::string& label,
                           SimMisbehaviour misbehave = SimMisbehaviour::None);
-
-// Saves the whole screen as a PNG (ImageMagick on the X display); false when it cannot.
-bool SaveScreenshot(const std::string& hostPath);
 
 }  // namespace srctest

@@ -10,6 +10,7 @@
 #include "app/resource.h"
 #include "model/JsonDataManager.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/SourceListTestUtil.h"
 #include "tools/siminstall/TransmitterPng.h"
 #include "ui/LayoutMetrics.h"
@@ -24,6 +25,7 @@
 #include <type_traits>
 
 using namespace srctest;
+using namespace testsupport;
 
 // Written by the download thread and read by the tile on the user-interface thread.
 static_assert(std::is_same<decltype(CStreamPlayer::m_bFrameReceived), std::atomic<int>>::value,
@@ -567,26 +569,10 @@ std::wstring WriteLogo(const wchar_t* name, const std::vector<uint8_t>& png) {
     return path;
 }
 
-COLORREF PixelAt(HWND hwnd, int x, int y) {
-    POINT p = { x, y };
-    ::ClientToScreen(hwnd, &p);
-    HDC screen = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(screen, p.x, p.y);
-    ::ReleaseDC(nullptr, screen);
-    return c;
-}
+// What the screen shows of a window's client area (client coordinates).
+ScreenGrab Shown(CWnd* w) { return ScreenGrab(ClientRectOnScreen(w->m_hWnd)); }
 
-bool IsGrey(COLORREF c, int value, int tolerance = 2) {
-    return std::abs(GetRValue(c) - value) <= tolerance && std::abs(GetGValue(c) - value) <= tolerance &&
-           std::abs(GetBValue(c) - value) <= tolerance;
-}
-
-// Where the tests leave their screenshots: HALVANE_SHOT_DIR when set, else the temp folder.
-std::string ShotPath(const char* name) {
-    char dir[MAX_PATH] = {};
-    DWORD n = ::GetEnvironmentVariableA("HALVANE_SHOT_DIR", dir, MAX_PATH);
-    return (n && n < MAX_PATH ? std::string(dir) + "\\" : WStringToUtf8(uitest::TempPath(L""))) + name;
-}
+bool IsGrey(const Rgb& c, int value, int tolerance = 2) { return Near(c, Rgb{ value, value, value }, tolerance); }
 
 }  // namespace
 
@@ -615,15 +601,16 @@ TEST(SourceTile_Paint, OfflineTileShowsTheGreyLogo) {
             bool grey;
         } points[] = { { 20, 32, true }, { 171, 74, true }, { 96, 53, true }, { 17, 53, false },
                        { 173, 53, false }, { 96, 29, false }, { 96, 77, false } };
+        const ScreenGrab offlineShown = Shown(offline), onlineShown = Shown(online);
         for (const auto& p : points) {
             SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-            EXPECT_EQ(IsGrey(PixelAt(offline->m_hWnd, p.x, p.y), 76), p.grey);
-            EXPECT_FALSE(IsGrey(PixelAt(online->m_hWnd, p.x, p.y), 76));
+            EXPECT_EQ(IsGrey(offlineShown.At(p.x, p.y), 76), p.grey);
+            EXPECT_FALSE(IsGrey(onlineShown.At(p.x, p.y), 76));
         }
-        EXPECT_TRUE(IsGrey(PixelAt(offline->m_hWnd, 2, 130), 210, 2)) << "the label strip";
+        EXPECT_TRUE(IsGrey(offlineShown.At(2, 130), 210, 2)) << "the label strip";
         int ink = 0;
         for (int x = 0; x < 192; ++x)
-            for (int y = 113; y < 133; ++y) ink += GetRValue(PixelAt(online->m_hWnd, x, y)) < 160;
+            for (int y = 113; y < 133; ++y) ink += onlineShown.At(x, y).r < 160;
         EXPECT_GT(ink, 20) << "the display name is drawn in the strip";
     }
     theApp.m_strLogoPath = saved;
@@ -631,7 +618,7 @@ TEST(SourceTile_Paint, OfflineTileShowsTheGreyLogo) {
 }
 
 // Screenshots for a person to judge: the source list with live tiles and an offline one,
-// and a drag in progress over a wall (HALVANE_SHOT_DIR, else the temp folder).
+// and a drag in progress over a wall (in ScreenshotDir()).
 TEST(SourceTile_Paint, Screenshots) {
     const std::wstring saved = theApp.m_strLogoPath;
     theApp.m_strLogoPath = WriteLogo(L"halvane-node-logo.png", MakeLogoPng(261, 76, "HALVANE"));
@@ -657,14 +644,14 @@ TEST(SourceTile_Paint, Screenshots) {
         s.cam1()->ShowOnReceiver("RX-01");
         PumpUntil([&] { return s.Tile(6)->m_player.m_nFramesDecoded > 5; }, 5000);
         testsupport::PumpFor(500);
-        EXPECT_TRUE(SaveScreenshot(ShotPath("source-list.png")));
+        EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-list.png")));
 
         Press(TileCentre(s.Tile(3)));
         POINT p;
         ::GetCursorPos(&p);
         MoveThrough(p, CellCentre(wall, "1_1"));
         testsupport::PumpFor(300);
-        EXPECT_TRUE(SaveScreenshot(ShotPath("source-drag.png")));
+        EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-drag.png")));
         Release();
     }
     theApp.m_strLogoPath = saved;

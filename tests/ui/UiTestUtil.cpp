@@ -3,6 +3,7 @@
 #include "app/PexoraApp.h"
 #include "framework/Dialog.h"
 #include "framework/Image.h"
+#include "tests/support/Screen.h"
 #include "tests/support/TempFolder.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -130,20 +131,6 @@ INT_PTR RunModalScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs
     return r;
 }
 
-bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return pred();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    }
-    return true;
-}
-
 LoopbackServer::LoopbackServer(const char* addr, int port) {
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return;
@@ -266,16 +253,6 @@ void LoopbackServer::Stop() {
 }
 
 bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a) {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    if (!size) return false;
-    std::vector<BYTE> buf(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    const CLSID* png = nullptr;
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
-    if (!png) return false;
     Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
     Gdiplus::Rect all(0, 0, w, h);
     Gdiplus::BitmapData data;
@@ -290,7 +267,7 @@ bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE 
         }
     }
     bmp.UnlockBits(&data);
-    return bmp.Save(path.c_str(), png, nullptr) == Gdiplus::Ok;
+    return testsupport::SavePng(bmp, path);
 }
 
 std::string ReadBinaryFile(const std::wstring& path) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/Wait.h"
 
 class CDialog;
 
@@ -34,8 +35,8 @@ const INT_PTR kScriptDone = 4242;
 const INT_PTR kScriptTimedOut = 4343;
 INT_PTR RunModalScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs = 20000);
 
-// Pumps this thread's messages until pred() holds or timeoutMs passed; returns pred().
-bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs);
+// The shared wait, under the name these suites' doubles use.
+using testsupport::PumpUntil;
 
 // A listening TCP socket on addr:port that accepts connections and records what each
 // sends. Connections can be dropped and listening stopped to play a node going away.

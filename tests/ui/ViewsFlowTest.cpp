@@ -11,6 +11,7 @@
 #include "model/JsonDataManager.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "tests/ui/ViewsScenario.h"
@@ -117,19 +118,6 @@ void Configure(const std::wstring& tx, const std::wstring& group) {
     theApp.m_bCellClickReady = 0;
 }
 
-RECT ScreenRectOf(const CWnd& w) {
-    RECT r;
-    w.GetWindowRect(&r);
-    return r;
-}
-
-POINT CentreOf(const RECT& r) { return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
-
-void ClickOn(const CWnd& w) {
-    POINT c = CentreOf(ScreenRectOf(w));
-    testsupport::MouseClick(c.x, c.y);
-}
-
 std::vector<std::wstring> LocationNames(CPexoraDlg& dlg) {
     std::vector<std::wstring> names;
     for (CTVWallDlg* t : dlg.m_displayPanel.m_tiles)
@@ -149,7 +137,7 @@ std::vector<Shown> PreviewsOn(CTVWallDlg* tile) {
         RECT r;
         v->GetWindowRect(&r);
         tile->ScreenToClient(&r);
-        out.push_back({ v->GetSourceName(), CentreOf(r) });
+        out.push_back({ v->GetSourceName(), testsupport::CentreOf(r) });
     }
     return out;
 }
@@ -241,7 +229,7 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
 
         // The operator clicks the first location.
         uitest::PumpUntil([] { return false; }, 300);
-        ClickOn(*dlg.m_displayPanel.m_tiles[0]);
+        testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
         CTVWallPXDlg* hall = nullptr;
         bool placed = uitest::PumpUntil([&] {
             hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
@@ -332,14 +320,14 @@ TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
         // The row of the layout already shown (Split): nothing is sent.
         RECT row = strip.m_rows[1];
         strip.ClientToScreen(&row);
-        POINT p = CentreOf(row);
+        POINT p = testsupport::CentreOf(row);
         testsupport::MouseClick(p.x, p.y);
         uitest::PumpUntil([] { return false; }, 600);
         EXPECT_EQ(node.Received().size(), before);
 
         row = strip.m_rows[0];
         strip.ClientToScreen(&row);
-        p = CentreOf(row);
+        p = testsupport::CentreOf(row);
         testsupport::MouseClick(p.x, p.y);
         EXPECT_TRUE(uitest::PumpUntil([&] {
             return hall->m_pScene && hall->m_pScene->m_strName == "Hall-Quad" && hall->m_windows.size() == 4;

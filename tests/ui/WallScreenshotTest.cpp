@@ -11,6 +11,7 @@
 #include "framework/Image.h"
 #include "model/PXDeviceRX.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/WallTestKit.h"
 #include "tools/siminstall/TransmitterServer.h"
 #include "ui/LayoutMetrics.h"
@@ -23,19 +24,9 @@
 #include <cstdlib>
 
 using namespace walltest;
+using namespace testsupport;
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ScreenPixel(POINT p) {
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(screen, p.x, p.y);
-    ::ReleaseDC(nullptr, screen);
-    return Rgb{ GetRValue(c), GetGValue(c), GetBValue(c) };
-}
 
 // The main window's picture at a point of the host, which shows it 1:1 at the design size.
 Rgb BackgroundPixel(POINT hostPoint) {
@@ -44,14 +35,6 @@ Rgb BackgroundPixel(POINT hostPoint) {
     if (bg.IsNull()) return Rgb{ -1, -1, -1 };
     const BYTE* p = bg.GetPixelAddress(hostPoint.x, hostPoint.y);
     return Rgb{ p[2], p[1], p[0] };
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string Text(const Rgb& c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
 const Rgb kKey = { 209, 211, 212 };
@@ -64,7 +47,7 @@ void ExpectBackdrop(const char* what, const CWnd& w, POINT p, const CWnd& host) 
     host.ScreenToClient(&inHost);
     const Rgb shown = ScreenPixel(screen), expected = BackgroundPixel(inHost);
     EXPECT_FALSE(Near(shown, kKey, 3)) << what << ": the key grey shows";
-    EXPECT_TRUE(Near(shown, expected, 3)) << what << ": " << Text(shown) << " instead of " << Text(expected);
+    EXPECT_TRUE(Near(shown, expected, 3)) << what << ": " << shown << " instead of " << expected;
 }
 
 // A live source: a simulated transmitter and a source tile whose player plays it.
@@ -109,7 +92,7 @@ TEST(WallScreenshot, LocationList) {
         f.panel.AddLocation(g);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump(300);
-    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-locations.png"), RECT{ 0, 0, 1920, 1080 }));
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-locations.png"), RECT{ 0, 0, 1920, 1080 }));
     ExpectBackdrop("between two locations", f.panel, POINT{ 403, 150 }, f.host);
     ExpectBackdrop("below the locations", f.panel, POINT{ 800, 640 }, f.host);
     const CWnd& first = *f.panel.m_tiles[0];
@@ -154,7 +137,7 @@ TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
     wall.SelectCellAt(select.x, select.y);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump(600);
-    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-group-wall.png"), RECT{ 0, 0, 1920, 1080 }));
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-wall.png"), RECT{ 0, 0, 1920, 1080 }));
 
     const RECT sel = wall.m_rcSelected;
     EXPECT_TRUE(Near(ScreenPixel([&] { POINT p = { sel.left - 1, (sel.top + sel.bottom) / 2 }; wall.ClientToScreen(&p); return p; }()),
@@ -169,7 +152,7 @@ TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
     Show(*cam2.source, display, POINT{ 180, 100 }, f.host);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump(600);
-    EXPECT_TRUE(SaveScreenPng(ShotPath(L"wall-group-display.png"), RECT{ 0, 0, 1920, 1080 }));
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-display.png"), RECT{ 0, 0, 1920, 1080 }));
     RECT dc;
     display.GetClientRect(&dc);
     ExpectBackdrop("the single display's label band", display, POINT{ 3, dc.bottom - 3 }, f.host);

@@ -3,7 +3,6 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "app/Helpers.h"
-#include "framework/GdiPlus.h"
 #include "framework/Image.h"
 #include "framework/WinApp.h"
 #include "model/JsonDataManager.h"
@@ -217,44 +216,6 @@ bool Attached(CWndStatic& source, HWND hwnd) {
 RECT ScreenRectAround(const CWnd& w, POINT c, int width, int height) {
     w.ClientToScreen(&c);
     return RECT{ c.x - width / 2, c.y - height / 2, c.x - width / 2 + width, c.y - height / 2 + height };
-}
-
-bool SaveScreenPng(const std::wstring& path, const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    bool ok = false;
-    {
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<BYTE> buf(size ? size : 1);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-        const CLSID* png = nullptr;
-        if (size) {
-            Gdiplus::GetImageEncoders(count, size, codecs);
-            for (UINT i = 0; i < count; ++i)
-                if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = &codecs[i].Clsid;
-        }
-        if (png) {
-            Gdiplus::Bitmap picture(bmp, nullptr);
-            ok = picture.Save(path.c_str(), png, nullptr) == Gdiplus::Ok;
-        }
-    }
-    ::DeleteObject(bmp);
-    return ok;
-}
-
-std::wstring ShotPath(const wchar_t* name) {
-    wchar_t dir[MAX_PATH] = {};
-    DWORD n = ::GetEnvironmentVariableW(L"HALVANE_SHOT_DIR", dir, MAX_PATH);
-    std::wstring folder = n && n < MAX_PATH ? std::wstring(dir) + L"\\" : uitest::TempPath(L"");
-    return folder + name;
 }
 
 }  // namespace walltest

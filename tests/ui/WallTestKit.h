@@ -102,11 +102,6 @@ bool Attached(CWndStatic& source, HWND hwnd);
 // coordinates: where a float dropped there lies.
 RECT ScreenRectAround(const CWnd& w, POINT clientCentre, int width = 40, int height = 30);
 
-// Saves what the screen shows in r (screen coordinates) as a PNG; false when it could not.
-bool SaveScreenPng(const std::wstring& path, const RECT& r);
-// Where the tests put their screenshots: HALVANE_SHOT_DIR when set, else the temp folder.
-std::wstring ShotPath(const wchar_t* name);
-
 void Pump(DWORD ms);
 // Two presses at one place within the double-click time make a double click (which the
 // panel and its lists ignore); a test that presses where it pressed before waits first.

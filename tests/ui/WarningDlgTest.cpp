@@ -2,6 +2,7 @@
 #include "app/resource.h"
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include "tests/support/Screen.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/WarningDlg.h"
 #include <functional>
@@ -85,15 +86,14 @@ TEST(WarningDlg, Paint_TwoLinesAtFixedOffsets) {
     int black = 0, grey = 0, above = 0;
     RunWarning(dlg, [&](HWND d) {
         ::UpdateWindow(d);
-        RECT rc;
-        ::GetClientRect(d, &rc);
-        CClientDC dc(d);
+        const testsupport::ScreenGrab shown = testsupport::ScreenGrab::Client(d);
+        const testsupport::Rgb ink = { 0, 0, 0 }, second = { 0x96, 0x96, 0x96 };
         for (int y = 0; y < 90; ++y) {
-            for (int x = 0; x < rc.right; x += 2) {
-                COLORREF c = dc.GetPixel(x, y);
-                if (y < 28 && (c == RGB(0, 0, 0) || c == 0x969696)) ++above;
-                if (y >= 30 && y < 52 && GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60) ++black;
-                if (y >= 60 && y < 80 && c == 0x969696) ++grey;
+            for (int x = 0; x < shown.Width(); x += 2) {
+                const testsupport::Rgb c = shown.At(x, y);
+                if (y < 28 && (c == ink || c == second)) ++above;
+                if (y >= 30 && y < 52 && c.r < 60 && c.g < 60 && c.b < 60) ++black;
+                if (y >= 60 && y < 80 && c == second) ++grey;
             }
         }
         Click(d, IDC_WARNING_RECONNECT);

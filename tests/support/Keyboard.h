@@ -1,0 +1,14 @@
+#pragma once
+// Real keyboard input for window tests through SendInput: it reaches the focused window as
+// a person's typing does. A test that uses it must run on an X display of its own.
+#include <windows.h>
+#include <string>
+
+namespace testsupport {
+
+// Types each character (as Unicode key events, whatever the keyboard layout).
+void TypeText(const std::wstring& text);
+// Presses and releases the virtual key vk.
+void PressKey(WORD vk);
+
+}  // namespace testsupport
