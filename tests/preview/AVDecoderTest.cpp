@@ -219,8 +219,8 @@ TEST_F(DecoderFixture, DecodeFrame_EachFrameWholeAtItsOwnSize) {
         decoder = AVDecoder();
         BindDecoder(&decoder);
         ASSERT_EQ(ResetAVDecoder(&decoder), 1);
-        log.Clear();
         std::vector<uint8_t> jpeg = MakeQuadrantJpeg(c.w, c.h, 2, c.heightDivisor);
+        log.Clear();
         for (int frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE(frame);
             DecodedPicture p;
