@@ -108,10 +108,11 @@ int ResetAVDecoder(AVDecoder* d) {
     if (!d->m_pContext) return 0;
     AVCodecContext* c = d->m_pContext;
     // The settings a Motion-JPEG stream of the transmitters was always opened with; the
-    // decoder reads size and format from each frame and needs none of them.
+    // decoder reads size and format from each frame and needs none of them. No size is
+    // given, though: the decoder takes a first picture less than three quarters as tall as
+    // the context's size for one field of an interlaced picture, and would then drop every
+    // other frame of a small stream and weave the rest in pairs.
     c->flags |= AV_CODEC_FLAG_TRUNCATED;
-    c->width = 352;
-    c->height = 288;
     c->bit_rate = 2048000;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base.num = 1;

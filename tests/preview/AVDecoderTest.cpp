@@ -10,7 +10,12 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 }
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -145,6 +150,88 @@ TEST_F(DecoderFixture, DecodeFrame_TruncatedThenGood) {
     const uint8_t junk[64] = { 0xFF, 0xD8, 0x12, 0x34 };
     EXPECT_EQ(DecodeFrame(&decoder, junk, sizeof(junk), &out), 0);
     EXPECT_EQ(DecodeFrame(&decoder, nullptr, 10, &out), 0);
+}
+
+// What the decoder library reports at warning level or worse while it is alive; the
+// library's own writer (standard error) is put back at the end.
+class LibraryLogCapture {
+public:
+    LibraryLogCapture() {
+        Bind(m_set, "av_log_set_callback");
+        Bind(m_default, "av_log_default_callback");
+        if (m_set && m_default) m_set(&LibraryLogCapture::Collect);
+    }
+    ~LibraryLogCapture() {
+        if (m_set && m_default) m_set(m_default);
+    }
+    bool Installed() const { return m_set && m_default; }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines().clear();
+    }
+
+private:
+    using Callback = void (*)(void*, int, const char*, va_list);
+    template <typename F>
+    static void Bind(F& f, const char* name) {
+        HMODULE util = GetDecoderLibraries().hAvutil;
+        f = util ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(util, name))) : nullptr;
+    }
+    static void Collect(void*, int level, const char* format, va_list args) {
+        if (level > AV_LOG_WARNING) return;
+        char line[512];
+        vsnprintf(line, sizeof(line), format, args);
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines() += line;
+    }
+    static std::mutex& Mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& Lines() {
+        static std::string lines;
+        return lines;
+    }
+    void (*m_set)(Callback) = nullptr;
+    Callback m_default = nullptr;
+};
+
+// Every frame of a stream is one whole picture of the size it was coded at, small ones too,
+// and a run of good frames draws no complaint from the library: pictures far shorter than
+// the context's size must not be taken for the fields of an interlaced picture, which
+// would drop every other frame ("No JPEG data found in image") and weave two into one.
+TEST_F(DecoderFixture, DecodeFrame_EachFrameWholeAtItsOwnSize) {
+    LibraryLogCapture log;
+    ASSERT_TRUE(log.Installed());
+    const struct {
+        const char* name;
+        int w, h, heightDivisor;
+    } cases[] = { { "420_320x180", 320, 180, 2 }, { "420_176x144", 176, 144, 2 }, { "422_160x120", 160, 120, 1 },
+                  { "420_352x288", 352, 288, 2 }, { "422_640x360", 640, 360, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh decoder per size: only a stream's first picture sets how it is read.
+        ReleaseDecoder(&decoder);
+        decoder = AVDecoder();
+        BindDecoder(&decoder);
+        ASSERT_EQ(ResetAVDecoder(&decoder), 1);
+        std::vector<uint8_t> jpeg = MakeQuadrantJpeg(c.w, c.h, 2, c.heightDivisor);
+        log.Clear();
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            DecodedPicture p;
+            EXPECT_EQ(DecodeFrame(&decoder, jpeg.data(), static_cast<int>(jpeg.size()), &p), 1);
+            if (!p.y) continue;
+            EXPECT_EQ(p.width, c.w);
+            EXPECT_EQ(p.height, c.h);
+            if (p.width == c.w && p.height == c.h) ExpectQuadrants(p);
+        }
+        EXPECT_EQ(log.Text(), "");
+    }
 }
 
 TEST_F(DecoderFixture, Reset_SecondOpenIsRefused) {
