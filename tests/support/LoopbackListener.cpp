@@ -10,17 +10,6 @@ void StartWinsock() {
     (void)started;
 }
 
-bool SendAll(SOCKET s, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        int n = ::send(s, p, static_cast<int>(size > 65536 ? 65536 : size), 0);
-        if (n <= 0) return false;
-        p += n;
-        size -= n;
-    }
-    return true;
-}
-
 CLoopbackListener::CLoopbackListener() {
     StartWinsock();
     SetRetryBind(false);

@@ -13,7 +13,7 @@ namespace testsupport {
 // Winsock for the whole test program, started on first use.
 void StartWinsock();
 // Sends all bytes; false when the peer went away.
-bool SendAll(SOCKET s, const void* data, size_t size);
+inline bool SendAll(SOCKET s, const void* data, size_t size) { return CSimListener::SendAll(s, data, size); }
 inline bool SendAll(SOCKET s, const std::string& bytes) { return SendAll(s, bytes.data(), bytes.size()); }
 
 class CLoopbackListener : public CSimListener {

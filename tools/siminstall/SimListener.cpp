@@ -2,6 +2,17 @@
 
 CSimListener::~CSimListener() { StopListening(); }
 
+bool CSimListener::SendAll(SOCKET s, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        int n = ::send(s, p, static_cast<int>(size > 65536 ? 65536 : size), 0);
+        if (n <= 0) return false;
+        p += n;
+        size -= n;
+    }
+    return true;
+}
+
 bool CSimListener::Listen(const std::string& address, int port, std::string* error) {
     if (!m_stopEvent) m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     sockaddr_in a = {};

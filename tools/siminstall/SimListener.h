@@ -24,6 +24,8 @@ public:
     // so Listen tries again for two seconds; a test double that must know at once whether
     // its port is free turns that off.
     void SetRetryBind(bool retry) { m_retryBind = retry; }
+    // Sends all bytes, in pieces the socket takes; false when the peer went away.
+    static bool SendAll(SOCKET s, const void* data, size_t size);
 
 protected:
     // Runs on the connection's own thread; the socket is closed when it returns.

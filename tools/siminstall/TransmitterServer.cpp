@@ -7,17 +7,6 @@
 namespace {
 const char kBoundary[] = "halvaneframe";
 
-bool SendAll(SOCKET s, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        int n = ::send(s, p, static_cast<int>(size > 65536 ? 65536 : size), 0);
-        if (n <= 0) return false;
-        p += n;
-        size -= n;
-    }
-    return true;
-}
-
 // The request line's path, or empty when no request arrived within the time-out.
 std::string ReadRequestPath(SOCKET s) {
     DWORD timeout = 3000;
