@@ -26,8 +26,6 @@ public:
     // once that it cannot listen.
     bool Start(const std::string& address, int port, Handler handler);
     void Stop();
-    // For a handler: waits up to ms; true when the listener is stopping.
-    bool Wait(DWORD ms) const { return Pause(ms); }
 
 protected:
     void Serve(SOCKET s, int index) override;
