@@ -16,16 +16,11 @@
 #include "DataOP/BXMessages.h"
 #include "framework/Wnd.h"
 #include "tests/support/Wait.h"
+#include "tests/support/RecordingNode.h"
 
 namespace bxtest {
 
-inline void StartWinsock() {
-    static bool started = [] {
-        WSADATA data;
-        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    (void)started;
-}
+using testsupport::StartWinsock;
 
 using testsupport::PumpUntil;
 
@@ -69,53 +64,27 @@ inline uint32_t ReadU32(const std::string& s, size_t at) {
     return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
 }
 
-// One node link on 127.0.0.1: listens on a free port, accepts the client, records every
-// byte it receives.
+// One node link on 127.0.0.1: listens on a free port, takes the client's connections one
+// at a time and hands the test every byte it receives, in the test's own pace.
 class TestNode {
 public:
-    TestNode() {
-        StartWinsock();
-        m_listen = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = ::inet_addr("127.0.0.1");
-        a.sin_port = 0;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        ::listen(m_listen, 4);
-        int len = sizeof(a);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-    }
-    ~TestNode() {
-        CloseClient();
-        if (m_listen != INVALID_SOCKET) ::closesocket(m_listen);
-    }
+    TestNode() : m_node("127.0.0.1", 0) {}
+    ~TestNode() { CloseClient(); }
     TestNode(const TestNode&) = delete;
     TestNode& operator=(const TestNode&) = delete;
 
-    int Port() const { return m_port; }
+    int Port() const { return m_node.Port(); }
 
+    // The next connection, waiting up to ms for it; the one before is closed.
     bool Accept(DWORD ms = 5000) {
         CloseClient();
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(m_listen, &set);
-        timeval tv = { long(ms / 1000), long((ms % 1000) * 1000) };
-        if (::select(0, &set, nullptr, nullptr, &tv) <= 0) return false;
-        m_client = ::accept(m_listen, nullptr, nullptr);
+        if (!m_node.WaitAccepted(m_next + 1, ms)) return false;
+        m_client = m_next++;
         m_received.clear();
-        return m_client != INVALID_SOCKET;
-    }
-
-    bool Send(const std::string& bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            int n = ::send(m_client, bytes.data() + done, int(bytes.size() - done), 0);
-            if (n <= 0) return false;
-            done += size_t(n);
-        }
         return true;
     }
+
+    bool Send(const std::string& bytes) { return m_node.Send(m_client, bytes); }
 
     // One byte per send, with a pause now and then so the client sees many chunks.
     bool SendBytewise(const std::string& bytes) {
@@ -126,18 +95,13 @@ public:
         return true;
     }
 
-    // Reads what has arrived within ms; returns false when the client closed the link.
+    // Takes what has arrived within ms; returns false when the client closed the link.
     bool Poll(DWORD ms) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(m_client, &set);
-        timeval tv = { long(ms / 1000), long((ms % 1000) * 1000) };
-        if (::select(0, &set, nullptr, nullptr, &tv) <= 0) return true;
-        char buf[65536];
-        int n = ::recv(m_client, buf, sizeof(buf), 0);
-        if (n <= 0) return false;
-        m_received.append(buf, size_t(n));
-        return true;
+        bool closed = false;
+        const std::string more = m_node.WaitMore(m_client, m_taken, ms, &closed);
+        m_taken += more.size();
+        m_received += more;
+        return !more.empty() || !closed;
     }
 
     // Waits until at least n bytes have arrived in all.
@@ -166,17 +130,20 @@ public:
         return false;
     }
 
+    // What arrived since Accept, less what the test took away.
     std::string& Received() { return m_received; }
 
     void CloseClient() {
-        if (m_client != INVALID_SOCKET) ::closesocket(m_client);
-        m_client = INVALID_SOCKET;
+        if (m_client >= 0) m_node.Drop(m_client);
+        m_client = -1;
+        m_taken = 0;
     }
 
 private:
-    SOCKET m_listen = INVALID_SOCKET;
-    SOCKET m_client = INVALID_SOCKET;
-    int m_port = 0;
+    testsupport::CRecordingNode m_node;
+    int m_client = -1;   // the connection's index at the node
+    int m_next = 0;
+    size_t m_taken = 0;  // bytes of the connection moved into m_received
     std::string m_received;
 };
 

@@ -23,16 +23,11 @@
 #include "app/LogFile.h"
 #include "framework/Wnd.h"
 #include "tests/support/Wait.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace linktest {
 
-inline void StartWinsock() {
-    static bool started = [] {
-        WSADATA wsa;
-        return ::WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
-    }();
-    (void)started;
-}
+using testsupport::StartWinsock;
 
 using testsupport::WaitFor;
 
@@ -79,6 +74,10 @@ private:
 
 // A TCP peer on 127.0.0.1 with a port of the system's choosing. It accepts every
 // connection, keeps what each one sent, and sends, closes or stops reading on request.
+// Unlike the shared loopback listener it serves all connections on one thread: the link
+// tests count the process's threads to show that a client left none behind, and a thread
+// per accepted connection would be counted with them. It also refuses connects while its
+// port stays bound, which a listener that closes its socket cannot do.
 class CLoopbackPeer {
 public:
     // A small receive buffer (bytes, 0 for the system's) lets a test fill the link quickly.
@@ -166,13 +165,7 @@ public:
             if (m_conns.empty()) return false;
             s = m_conns.back().sock;
         }
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            int n = ::send(s, bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
+        return testsupport::SendAll(s, bytes);
     }
     void CloseNewest() {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -5,13 +5,10 @@
 // doubles of the control node (port 23) and its logo server (port 80).
 #include <winsock2.h>
 #include <windows.h>
-#include <atomic>
-#include <functional>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
+#include "tests/support/RecordingNode.h"
 #include "tests/support/Wait.h"
+#include <functional>
+#include <string>
 
 class CDialog;
 
@@ -40,46 +37,7 @@ using testsupport::PumpUntil;
 
 // A listening TCP socket on addr:port that accepts connections and records what each
 // sends. Connections can be dropped and listening stopped to play a node going away.
-class LoopbackServer {
-public:
-    LoopbackServer(const char* addr, int port);
-    ~LoopbackServer();
-    bool IsListening() const { return m_listen != INVALID_SOCKET; }
-    int AcceptCount() const { return m_accepted; }
-    int OpenCount();
-    // Connections the peer has not closed.
-    int LiveCount();
-    // Connections that received exactly these bytes so far.
-    int CountReceived(const std::string& bytes);
-    // Bytes received on connection n (0-based), so far.
-    std::string Received(int n);
-    // Sends bytes on every open connection.
-    void SendToAll(const std::string& bytes);
-    // Closes every open connection (the node drops the link).
-    void DropAll();
-    // Stops listening and drops everything (the node goes away).
-    void Stop();
-    // What to answer a connection right after accepting it and when data arrives.
-    std::function<std::string(const std::string& received)> onData;
-    std::string greeting;
-
-private:
-    struct Conn {
-        SOCKET s = INVALID_SOCKET;
-        std::string data;
-        std::atomic<bool> eof{ false };
-        std::thread reader;
-    };
-    void AcceptLoop();
-    void ReadLoop(Conn* c);
-
-    SOCKET m_listen = INVALID_SOCKET;
-    std::atomic<int> m_accepted{ 0 };
-    std::atomic<bool> m_stop{ false };
-    std::thread m_acceptThread;
-    std::mutex m_lock;
-    std::vector<Conn*> m_conns;
-};
+using LoopbackServer = testsupport::CRecordingNode;
 
 // A PNG file of w x h pixels of one colour (alpha a), written with GDI+.
 bool WriteSolidPng(const std::wstring& path, int w, int h, BYTE r, BYTE g, BYTE b, BYTE a = 255);

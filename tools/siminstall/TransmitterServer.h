@@ -3,13 +3,10 @@
 // as a live sequence of JPEG parts, each behind "Content-Length: " and a blank line, and
 // can misbehave the ways real transmitters do. CSimLogoServer serves the node's logo. Each
 // server owns its listening thread and one thread per connection; Stop ends them all.
-#include <winsock2.h>
-#include <windows.h>
+#include "tools/siminstall/SimListener.h"
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 enum class SimMisbehaviour {
@@ -44,32 +41,6 @@ struct TransmitterConfig {
 
 // The largest frame the client takes: its length plus 1024 stays below 51200.
 const size_t kSimMaxFrameBytes = 50175;
-
-// A listening socket on address:port whose connections are served on threads of their own.
-class CSimListener {
-public:
-    virtual ~CSimListener();
-    bool Listen(const std::string& address, int port, std::string* error);
-    void StopListening();
-    int Connections() const { return m_connections; }
-    bool Stopping() const { return m_stop; }
-
-protected:
-    virtual void Serve(SOCKET s, int index) = 0;
-    // Waits up to ms; true when the server is stopping.
-    bool Pause(DWORD ms) const { return ::WaitForSingleObject(m_stopEvent, ms) == WAIT_OBJECT_0; }
-
-private:
-    void AcceptLoop();
-    SOCKET m_listener = INVALID_SOCKET;
-    HANDLE m_stopEvent = nullptr;
-    std::thread m_acceptor;
-    std::mutex m_mutex;
-    std::vector<std::thread> m_workers;
-    std::vector<SOCKET> m_open;
-    std::atomic<bool> m_stop{ false };
-    std::atomic<int> m_connections{ 0 };
-};
 
 class CSimTransmitter : public CSimListener {
 public:
