@@ -9,6 +9,7 @@
 #include "framework/Image.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,12 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
     Press(VK_RETURN);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return CurrentTab(settings) == 0; }, 5000));
-    EXPECT_TRUE(::IsWindowVisible(PageWith(settings, 1005))) << "the connection page is back";
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1005)) != FALSE; }, 5000))
+        << "the connection page is back";
 
+    // Not so soon after the first click on the same spot that the two make a double click,
+    // which the tab control does not take as a click.
+    ::Sleep(::GetDoubleClickTime() + 100);
     ClickTab(settings, 1);
     ask = program.Find(L"", 10000, 1048);
     ASSERT_TRUE(ask) << "no password question the second time";
@@ -331,5 +336,11 @@ TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
     const std::string config = ReadConfig();
     EXPECT_NE(config.find("<Group>North Hall,</Group>"), std::string::npos) << config;
     EXPECT_NE(config.find("<TX>T2,</TX>"), std::string::npos) << config;
+    // All of it over the one link the program made at its start.
+    EXPECT_EQ(node.CountLines("open "), 1u);
+    EXPECT_EQ(node.CountLines("closed "), 0u);
+    if (HasFailure())
+        for (const std::string& l : node.Lines())
+            if (l.compare(0, 3, "rx ") != 0) std::printf("node: %s\n", l.c_str());
     EXPECT_EQ(program.Close(), 0u);
 }
