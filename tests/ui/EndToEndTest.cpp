@@ -3,17 +3,16 @@
 // Documents folder, and what an operator would see on the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
-#include <json/json.h>
 #include "framework/Image.h"
-#include "tests/support/SimProcess.h"
+#include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/PrivilegedPort.h"
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace clienttest;
 
 namespace {
 
@@ -21,228 +20,10 @@ const char kNodeAddress[] = "127.0.0.81";
 const char kNoNodeAddress[] = "127.0.0.82";
 const char kDeepNodeAddress[] = "127.0.0.83";
 
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = { 0 };
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
-
-std::string ReadText(const std::wstring& path) {
-    std::string text;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-void WriteText(const std::wstring& path, const std::string& text) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_TRUE(f);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-// The node's address in the configuration the program reads at start.
-void ConfigureNode(const char* address) {
-    std::wstring dir = DataDir();
-    ::CreateDirectoryW(dir.c_str(), nullptr);
-    WriteText(dir + L"Pexora.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Local><IP>") + address +
-                                       "</IP><Language>1</Language></Local>\n");
-}
-
-// The sample installation without its transmitters' streams (their addresses are other
-// tests'), its node and logo on the test's own address.
-std::wstring Scenario(const char* address) {
-    Json::Value root;
-    Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
-    root["node"]["address"] = address;
-    root["node"]["port"] = 23;
-    root["transmitters"] = Json::Value(Json::arrayValue);
-    root["logo"]["address"] = address;
-    wchar_t dir[MAX_PATH], file[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    ::GetTempFileNameW(dir, L"e2e", 0, file);
-    WriteText(file, Json::StyledWriter().write(root));
-    return file;
-}
-
-// The sample installation as it stands, with its transmitters streaming on their own
-// addresses (this test runs alone), and its node and logo on this test's own address.
-std::wstring LiveScenario() {
-    Json::Value root;
-    Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
-    root["node"]["address"] = kNodeAddress;
-    root["node"]["port"] = 23;
-    root["logo"]["address"] = kNodeAddress;
-    wchar_t dir[MAX_PATH], file[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    ::GetTempFileNameW(dir, L"e2e", 0, file);
-    WriteText(file, Json::StyledWriter().write(root));
-    return file;
-}
-
-std::wstring Widen(const char* s) { return std::wstring(s, s + strlen(s)); }
-
-// Starts the simulated installation on the node's fixed port of the address. When it
-// cannot listen there, the test skips only where that may be refused (see
-// PrivilegedPort.h), and fails otherwise.
-#define START_NODE(sim, scenario, address)                                                 \
-    if (!(sim).Start((scenario), L"--address " + Widen(address) + L" --port 23")) {         \
-        bool refused = false;                                                               \
-        for (const std::string& l : (sim).Lines())                                          \
-            refused = refused || l.find("cannot listen") != std::string::npos;              \
-        ASSERT_TRUE(refused) << "the simulated installation did not start";                \
-        REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                      \
-    }
-
-class CProgram {
-public:
-    ~CProgram() { Close(); }
-    bool Start() {
-        std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si = { sizeof(si) };
-        if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return false;
-        return true;
-    }
-    DWORD Pid() const { return m_pi.dwProcessId; }
-    bool Running() const { return m_pi.hProcess && ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-    // A visible top-level window of the program with this title.
-    HWND Find(const wchar_t* title, DWORD timeoutMs) {
-        DWORD start = ::GetTickCount();
-        do {
-            HWND w = nullptr;
-            while ((w = ::FindWindowExW(nullptr, w, nullptr, title)) != nullptr) {
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(w, &pid);
-                if (pid == Pid() && ::IsWindowVisible(w)) return w;
-            }
-            ::Sleep(100);
-        } while (::GetTickCount() - start < timeoutMs);
-        return nullptr;
-    }
-    // Ends the program as an operator does through the system menu; its exit code.
-    DWORD Close() {
-        if (!m_pi.hProcess) return m_code;
-        if (HWND main = Find(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 99);
-        ::GetExitCodeProcess(m_pi.hProcess, &m_code);
-        ::CloseHandle(m_pi.hThread);
-        ::CloseHandle(m_pi.hProcess);
-        m_pi = {};
-        return m_code;
-    }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-    DWORD m_code = 0;
-};
-
-// Pixels of the screen in r (every second one in each direction), copied in one piece:
-// one GetPixel per pixel is an X round trip each under Wine.
-struct ScreenGrab {
-    std::vector<COLORREF> px;
-    RECT r;
-    explicit ScreenGrab(RECT rect) : r(rect) {
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        if (w <= 0 || h <= 0) return;
-        HDC screen = ::GetDC(nullptr);
-        HDC mem = ::CreateCompatibleDC(screen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        ::GdiFlush();
-        const DWORD* p = static_cast<const DWORD*>(bits);
-        for (int y = 0; y < h; y += 2)
-            for (int x = 0; x < w; x += 2) {
-                DWORD c = p[y * w + x];   // 0x00RRGGBB
-                px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-            }
-        ::SelectObject(mem, old);
-        ::DeleteObject(bmp);
-        ::DeleteDC(mem);
-        ::ReleaseDC(nullptr, screen);
-    }
-    int Count(bool (*pred)(COLORREF)) const {
-        int n = 0;
-        for (COLORREF c : px) n += pred(c);
-        return n;
-    }
-};
 bool IsRed(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 70 && GetBValue(c) < 70; }
 bool IsDarkText(COLORREF c) { return GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90; }
 
 const RECT kStatusText = { 400, 20, 1505, 56 };
-
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::Sleep(100);
-    }
-    return true;
-}
-
-// The visible child windows of w (direct children only), in z-order.
-std::vector<HWND> Children(HWND w) {
-    std::vector<HWND> out;
-    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (::IsWindowVisible(c)) out.push_back(c);
-    return out;
-}
-
-RECT RectOf(HWND w) {
-    RECT r;
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
-// The display panel: the visible child dialog of the main window at the panel's place.
-HWND FindPanel(HWND main) {
-    for (HWND c : Children(main)) {
-        RECT r = RectOf(c);
-        if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) return c;
-    }
-    return nullptr;
-}
-
-// How many sampled pixels of the screen rectangle lie near the colour 0xRRGGBB.
-int CountNear(const RECT& r, int rgb) {
-    ScreenGrab grab(r);
-    int n = 0;
-    for (COLORREF c : grab.px)
-        n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
-             std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
-    return n;
-}
-
-// The command lines the node received, as it records them, without heartbeats.
-std::vector<std::string> Received(simtest::CSimProcess& sim) {
-    std::vector<std::string> out;
-    for (const std::string& l : sim.Lines()) {
-        if (l.compare(0, 3, "rx ") != 0) continue;
-        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
-        if (line != "config get version\\r\\n") out.push_back(line);
-    }
-    return out;
-}
-
-std::wstring TextOf(HWND w) {
-    wchar_t buf[256] = { 0 };
-    ::GetWindowTextW(w, buf, 255);
-    return buf;
-}
 
 }  // namespace
 
@@ -251,18 +32,18 @@ std::wstring TextOf(HWND w) {
 // away and came back the program is connected again without anyone's help.
 TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     CGdiplusSession gdiplus;
-    ConfigureNode(kNodeAddress);
-    ::DeleteFileW((DataDir() + L"logo.png").c_str());
-    const std::wstring scenario = Scenario(kNodeAddress);
+    ASSERT_TRUE(WriteConfig(kNodeAddress));
+    ::DeleteFileW((apptest::DataDir() + L"logo.png").c_str());
+    const std::wstring scenario = SampleScenario(kNodeAddress);
     auto sim = std::make_unique<simtest::CSimProcess>();
     START_NODE(*sim, scenario, kNodeAddress);
 
-    CProgram program;
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(sim->WaitLine("*rx ", 20000)) << "the program never spoke to the node";
     // The simulated node serves its logo only at "/customization/logoforwindows.png" (any
     // other path is 404), so a stored logo is one fetched from there.
-    ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW((DataDir() + L"logo.png").c_str()) != INVALID_FILE_ATTRIBUTES; },
+    ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW((apptest::DataDir() + L"logo.png").c_str()) != INVALID_FILE_ATTRIBUTES; },
                         10000))
         << "no logo stored";
     ::Sleep(1500);   // the logo reaches its button; the heartbeat is 10 s away
@@ -280,7 +61,7 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     ScreenGrab status(kStatusText);
     EXPECT_GT(status.Count(IsDarkText), 20);
     EXPECT_EQ(status.Count(IsRed), 0);
-    auto logo = LoadGdiplusBitmap((DataDir() + L"logo.png").c_str());
+    auto logo = LoadGdiplusBitmap((apptest::DataDir() + L"logo.png").c_str());
     ASSERT_TRUE(logo);
     int cx = static_cast<int>(logo->GetWidth()) / 2, cy = static_cast<int>(logo->GetHeight()) / 2;
     Gdiplus::Color want;
@@ -302,7 +83,7 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     bool restarted = false;
     for (int attempt = 0; attempt < 8 && !restarted; ++attempt) {
         sim = std::make_unique<simtest::CSimProcess>();
-        restarted = sim->Start(scenario, L"--address " + Widen(kNodeAddress) + L" --port 23");
+        restarted = sim->Start(scenario, NodeArguments(kNodeAddress));
         if (!restarted) ::Sleep(1000);
     }
     ASSERT_TRUE(restarted);
@@ -314,12 +95,12 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
 // deeper than the JSON reader allows: the program stays up, keeps its one link (its
 // receive thread still sends the keep-alive), and ends normally.
 TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
-    ConfigureNode(kDeepNodeAddress);
-    const std::wstring scenario = Scenario(kDeepNodeAddress);
+    ASSERT_TRUE(WriteConfig(kDeepNodeAddress));
+    const std::wstring scenario = SampleScenario(kDeepNodeAddress);
     simtest::CSimProcess sim;
     START_NODE(sim, scenario, kDeepNodeAddress);
 
-    CProgram program;
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
     ::Sleep(500);   // the replies to its requests are handled first
@@ -338,8 +119,8 @@ TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
 // No node: the status line turns red and the warning offers its two ways out; choosing
 // the settings leaves the program running, and it ends normally afterwards.
 TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
-    ConfigureNode(kNoNodeAddress);
-    CProgram program;
+    ASSERT_TRUE(WriteConfig(kNoNodeAddress));
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
     HWND warning = program.Find(L"Warning", 20000);
     ASSERT_TRUE(warning) << "no warning dialog";
@@ -363,10 +144,10 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
 // node's switching report appears on the wall: each cell shows the picture of the source
 // the report names for its receiver.
 TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
-    ConfigureNode(kNodeAddress);
+    ASSERT_TRUE(WriteConfig(kNodeAddress));
     simtest::CSimProcess sim;
-    START_NODE(sim, LiveScenario(), kNodeAddress);
-    CProgram program;
+    START_NODE(sim, SampleScenario(kNodeAddress, true), kNodeAddress);
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
     HWND main = program.Find(L"Pexora", 20000);
     ASSERT_TRUE(main);
@@ -374,7 +155,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     std::vector<HWND> locations;
     ASSERT_TRUE(WaitFor([&] {
         panel = FindPanel(main);
-        locations = panel ? Children(panel) : std::vector<HWND>();
+        locations = panel ? VisibleChildren(panel) : std::vector<HWND>();
         return locations.size() == 4;
     }, 20000)) << "no location list";
     EXPECT_EQ(Received(sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
@@ -394,15 +175,11 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     }
     testsupport::MouseClick((first.left + first.right) / 2, (first.top + first.bottom) / 2);
 
-    // The wall tile (the widest child of the panel) gets one preview per cell.
+    // The wall tile gets one preview per cell.
     HWND wall = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        wall = nullptr;
-        for (HWND c : Children(panel)) {
-            RECT r = RectOf(c);
-            if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
-        }
-        return wall && Children(wall).size() == 4;
+        wall = FindWall(panel);
+        return wall && VisibleChildren(wall).size() == 4;
     }, 15000)) << "the switching report did not reach the wall";
     std::vector<std::string> asked = Received(sim);
     ASSERT_GE(asked.size(), 4u);
@@ -424,8 +201,10 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         RECT r = { w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
         int own = CountNear(r, c.rgb);
         EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
-        for (const Cell& other : cells)
-            if (other.rgb != c.rgb) EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+        for (const Cell& other : cells) {
+            if (other.rgb == c.rgb) continue;
+            EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+        }
     }
 
     // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
@@ -445,11 +224,11 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     HWND desk = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         desk = nullptr;
-        for (HWND c : Children(panel)) {
+        for (HWND c : VisibleChildren(panel)) {
             RECT r = RectOf(c);
             if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
         }
-        return desk && Children(desk).size() == 1;
+        return desk && VisibleChildren(desk).size() == 1;
     }, 10000)) << "no single display with its source on the next page";
     if (desk) {
         EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));

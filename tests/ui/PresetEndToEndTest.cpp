@@ -6,15 +6,15 @@
 // With HALVANE_E2E_SHOTS set to a folder, the screen is saved there at each view.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
-#include "tests/support/SimProcess.h"
+#include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
+
+using namespace clienttest;
 
 namespace {
 
@@ -40,75 +40,8 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = { 0 };
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
-
-std::string ReadText(const std::wstring& path) {
-    std::string text;
-    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-        fclose(f);
-    }
-    return text;
-}
-
-void ConfigureNode() {
-    std::wstring dir = DataDir();
-    ::CreateDirectoryW(dir.c_str(), nullptr);
-    if (FILE* f = _wfopen((dir + L"Pexora.xml").c_str(), L"wb")) {
-        fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Local><IP>%s</IP><Language>1</Language></Local>\n", kNode);
-        fclose(f);
-    }
-}
-
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::Sleep(100);
-    }
-    return true;
-}
-
-RECT RectOf(HWND w) {
-    RECT r = { 0, 0, 0, 0 };
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
-void ClickAt(const RECT& r) { testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-std::vector<HWND> VisibleChildren(HWND w) {
-    std::vector<HWND> out;
-    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (::IsWindowVisible(c)) out.push_back(c);
-    return out;
-}
-
-std::wstring TextOf(HWND w) {
-    wchar_t buf[512] = { 0 };
-    ::GetWindowTextW(w, buf, 511);
-    return buf;
-}
-
-// How many sampled pixels of the screen rectangle lie near the colour 0xRRGGBB.
-int CountNear(const RECT& r, int rgb) {
-    HDC screen = ::GetDC(nullptr);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y += 3)
-        for (int x = r.left; x < r.right; x += 3) {
-            COLORREF c = ::GetPixel(screen, x, y);
-            n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
-                 std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
-        }
-    ::ReleaseDC(nullptr, screen);
-    return n;
-}
+// The source tiles and wall cells are read back from every third pixel.
+const int kSampleStep = 3;
 
 // The screen as a BMP file in the folder HALVANE_E2E_SHOTS names, when it is set.
 void SaveScreen(const char* name) {
@@ -145,100 +78,6 @@ void SaveScreen(const char* name) {
     ::ReleaseDC(nullptr, screen);
 }
 
-class CProgram {
-public:
-    ~CProgram() { Close(); }
-    bool Start() {
-        std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si = { sizeof(si) };
-        return ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
-    }
-    // The program's visible top-level windows that pass the test.
-    HWND Find(const std::function<bool(HWND)>& test, DWORD timeoutMs) {
-        HWND found = nullptr;
-        WaitFor([&] {
-            struct Ctx {
-                DWORD pid;
-                const std::function<bool(HWND)>* test;
-                HWND found;
-            } ctx = { m_pi.dwProcessId, &test, nullptr };
-            ::EnumWindows(
-                [](HWND w, LPARAM p) -> BOOL {
-                    Ctx* c = reinterpret_cast<Ctx*>(p);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(w, &pid);
-                    if (pid != c->pid || !::IsWindowVisible(w) || !(*c->test)(w)) return TRUE;
-                    c->found = w;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&ctx));
-            found = ctx.found;
-            return found != nullptr;
-        }, timeoutMs);
-        return found;
-    }
-    HWND FindTitled(const wchar_t* title, DWORD timeoutMs) {
-        return Find([title](HWND w) { return TextOf(w) == title; }, timeoutMs);
-    }
-    DWORD Close() {
-        if (!m_pi.hProcess) return m_code;
-        if (HWND main = FindTitled(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 99);
-        ::GetExitCodeProcess(m_pi.hProcess, &m_code);
-        ::CloseHandle(m_pi.hThread);
-        ::CloseHandle(m_pi.hProcess);
-        m_pi = {};
-        return m_code;
-    }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-    DWORD m_code = 0;
-};
-
-// The command lines the node received, as it records them, without heartbeats.
-std::vector<std::string> Received(simtest::CSimProcess& sim) {
-    std::vector<std::string> out;
-    for (const std::string& l : sim.Lines()) {
-        if (l.compare(0, 3, "rx ") != 0) continue;
-        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
-        if (line != "config get version\\r\\n") out.push_back(line);
-    }
-    return out;
-}
-
-size_t Count(simtest::CSimProcess& sim, const std::string& line) {
-    size_t n = 0;
-    for (const std::string& l : Received(sim)) n += l == line;
-    return n;
-}
-
-// The message box of the program asking this question (the language file's caption
-// "Notice"), and its answer clicked with the mouse.
-bool Answer(CProgram& program, const std::wstring& question, int button) {
-    HWND box = program.FindTitled(L"Notice", 8000);
-    if (!box) return false;
-    bool asked = false;
-    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) asked |= TextOf(c) == question;
-    EXPECT_TRUE(asked) << "the question is not " << std::string(question.begin(), question.end());
-    HWND b = ::GetDlgItem(box, button);
-    if (!b) return false;
-    ::Sleep(200);
-    ClickAt(RectOf(b));
-    return WaitFor([&] { return !::IsWindow(box); }, 5000);
-}
-
-// The widest visible child of the display panel: the wall tile.
-HWND FindWall(HWND panel) {
-    HWND wall = nullptr;
-    for (HWND c : VisibleChildren(panel)) {
-        RECT r = RectOf(c);
-        if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
-    }
-    return wall;
-}
-
 // The quarter of the wall tile's rectangle that is cell (row, col).
 RECT Cell(HWND wall, int row, int col) {
     RECT w = RectOf(wall);
@@ -249,29 +88,21 @@ RECT Cell(HWND wall, int row, int col) {
 }  // namespace
 
 TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
-    ConfigureNode();
+    ASSERT_TRUE(WriteConfig(kNode));
     simtest::CSimProcess sim;
-    if (!sim.Start(Installation().Write(kNode), L"--address 127.0.0.200 --port 23")) {
-        bool refused = false;
-        for (const std::string& l : sim.Lines()) refused = refused || l.find("cannot listen") != std::string::npos;
-        ASSERT_TRUE(refused) << "the simulated installation did not start";
-        REQUIRE_PRIVILEGED_LISTEN(false, "ports 23 and 80");
-    }
-    CProgram program;
+    START_NODE(sim, Installation().Write(kNode), kNode);
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
-    HWND main = program.FindTitled(L"Pexora", 20000);
+    HWND main = program.Find(L"Pexora", 20000);
     ASSERT_TRUE(main);
     HWND panel = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        for (HWND c : VisibleChildren(main)) {
-            RECT r = RectOf(c);
-            if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) panel = c;
-        }
+        panel = FindPanel(main);
         return panel && VisibleChildren(panel).size() == 1;
     }, 20000)) << "no location list";
     // The three source tiles play; the operator opens the one location.
     const RECT tile3 = { 165 + 30 + 2 * 222, 775, 165 + 30 + 2 * 222 + 192, 775 + 108 };
-    EXPECT_TRUE(WaitFor([&] { return CountNear(tile3, kT3) > 150; }, 15000)) << "the source tiles show no picture";
+    EXPECT_TRUE(WaitFor([&] { return CountNear(tile3, kT3, kSampleStep) > 150; }, 15000)) << "the source tiles show no picture";
     ClickAt(RectOf(VisibleChildren(panel)[0]));
     HWND wall = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -279,8 +110,8 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
         return wall && VisibleChildren(wall).size() == 3;
     }, 15000)) << "the group view did not show its report";
     ::Sleep(1500);
-    EXPECT_GT(CountNear(Cell(wall, 0, 0), kT1), 100);
-    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3), 20) << "the second cell shows nothing yet";
+    EXPECT_GT(CountNear(Cell(wall, 0, 0), kT1, kSampleStep), 100);
+    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3, kSampleStep), 20) << "the second cell shows nothing yet";
     SaveScreen("group-view");
 
     // Save: the Preset button, then slot 2 of the slot dialog.
@@ -292,8 +123,8 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     ::Sleep(300);
     ClickAt(RectOf(::GetDlgItem(slots, 1031)));
     const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
-    EXPECT_TRUE(WaitFor([&] { return ReadText(DataDir() + L"Pexora.xml").find(item) != std::string::npos; }, 8000))
-        << ReadText(DataDir() + L"Pexora.xml");
+    EXPECT_TRUE(WaitFor([&] { return ReadConfig().find(item) != std::string::npos; }, 8000))
+        << ReadConfig();
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1033))) << "Preset 2 is usable now";
     ::Sleep(500);
     SaveScreen("group-view-saved");
@@ -302,15 +133,15 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     const RECT target = Cell(wall, 0, 1);
     testsupport::MouseDrag({ (tile3.left + tile3.right) / 2, (tile3.top + tile3.bottom) / 2 },
                            { (target.left + target.right) / 2, (target.top + target.bottom) / 2 }, 20, 30);
-    EXPECT_TRUE(WaitFor([&] { return Count(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return CountNear(target, kT3) > 100; }, 5000)) << "the dropped source does not show";
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return CountNear(target, kT3, kSampleStep) > 100; }, 5000)) << "the dropped source does not show";
 
     // Apply Preset 2 after its question: the node gets the stored line, the view is built
     // again and shows the switching of the preset: the second cell empty again.
     const size_t before = Received(sim).size();
     ClickAt(RectOf(::GetDlgItem(main, 1033)));
-    ASSERT_TRUE(Answer(program, L"Apply Preset 2 to this group now?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return Count(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
+    ASSERT_TRUE(AnswerNotice(program, L"Apply Preset 2 to this group now?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
     std::vector<std::string> asked = Received(sim);
     ASSERT_GT(asked.size(), before);
     EXPECT_EQ(asked[before], std::string(kFixtureText) + "\\r\\n");
@@ -319,17 +150,17 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
         return wall && VisibleChildren(wall).size() == 3;
     }, 10000)) << "the view did not come back";
     ::Sleep(1500);
-    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3), 20) << "the second cell still shows T3";
-    EXPECT_GT(CountNear(Cell(wall, 1, 0), kT2), 100);
-    EXPECT_GT(CountNear(Cell(wall, 1, 1), kT1), 100);
+    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3, kSampleStep), 20) << "the second cell still shows T3";
+    EXPECT_GT(CountNear(Cell(wall, 1, 0), kT2, kSampleStep), 100);
+    EXPECT_GT(CountNear(Cell(wall, 1, 1), kT1, kSampleStep), 100);
 
     // Display power, each after its question, for the group view's receivers.
     ClickAt(RectOf(::GetDlgItem(main, 1035)));
-    ASSERT_TRUE(Answer(program, L"Turn on all displays of Fixture Group?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return Count(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    ASSERT_TRUE(AnswerNotice(program, L"Turn on all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
     ClickAt(RectOf(::GetDlgItem(main, 1036)));
-    ASSERT_TRUE(Answer(program, L"Turn off all displays of Fixture Group?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return Count(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    ASSERT_TRUE(AnswerNotice(program, L"Turn off all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
     sim.Control("state");
     EXPECT_TRUE(WaitFor([&] { return sim.CountLines("state power Q1 off") == 1; }, 3000));
 
@@ -339,9 +170,9 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     ::Sleep(500);
     ClickAt(RectOf(::GetDlgItem(main, 1051)));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel); }, 8000));
-    EXPECT_TRUE(WaitFor([&] { return CountNear({ 165, 75, 1755, 949 }, kT2) > 400; }, 15000)) << "no large previews";
+    EXPECT_TRUE(WaitFor([&] { return CountNear({ 165, 75, 1755, 949 }, kT2, kSampleStep) > 400; }, 15000)) << "no large previews";
     SaveScreen("full-screen");
     ClickAt(RectOf(::GetDlgItem(main, 1001)));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && CountNear(tile3, kT3) > 150; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && CountNear(tile3, kT3, kSampleStep) > 150; }, 15000));
     EXPECT_EQ(program.Close(), 0u);
 }

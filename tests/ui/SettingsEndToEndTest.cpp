@@ -1,91 +1,55 @@
-// The settings in the real program: Halvane.exe with no node at its configured address,
-// the simulated installation on another address, and an operator's real mouse and
-// keyboard on a display of this test's own.
+// The settings in the real program against the simulated installation, with an operator's
+// real mouse and keyboard on a display of this test's own: from the connection warning to
+// another node, and switching off a group and a transmitter while connected.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <shlobj.h>
-#include <json/json.h>
-#include "tests/support/SimProcess.h"
+#include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
+#include "framework/Image.h"
 #include "tests/ui/PrivilegedPort.h"
+#include "tests/ui/ViewsScenario.h"
 #include <cstdio>
-#include <functional>
 #include <string>
+#include <vector>
+
+using namespace clienttest;
 
 namespace {
 
 const char kNoNodeAddress[] = "127.0.0.207";
 const char kNodeAddress[] = "127.0.0.208";
 const char kPassword[] = "e2e-Secret";
+// The installation whose groups and transmitters are switched off, its node and streams
+// on addresses of their own.
+const char kListsNode[] = "127.0.0.224";
+const int kT1 = 0x2BB3A6, kT2 = 0x3B7DD8, kT3 = 0xD8A03B;
 
-std::wstring DataDir() {
-    wchar_t docs[MAX_PATH] = { 0 };
-    ::SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE);
-    return std::wstring(docs) + L"\\Pexora\\";
-}
-
-std::string ReadText(const std::wstring& path) {
-    std::string text;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-bool WriteText(const std::wstring& path, const std::string& text) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f) return false;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-    return true;
-}
-
-// The sample installation's node and logo on this test's address, without transmitters
-// (their addresses belong to other tests).
-std::wstring Scenario() {
-    Json::Value root;
-    Json::Reader().parse(ReadText(simtest::ExeDir() + L"sample-scenario.json"), root);
-    root["node"]["address"] = kNodeAddress;
-    root["node"]["port"] = 23;
-    root["transmitters"] = Json::Value(Json::arrayValue);
-    root["logo"]["address"] = kNodeAddress;
-    wchar_t dir[MAX_PATH], file[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    ::GetTempFileNameW(dir, L"set", 0, file);
-    WriteText(file, Json::StyledWriter().write(root));
-    return file;
-}
-
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::Sleep(100);
+// Three groups in this order, each with its own one-screen wall (North Hall: NorthWall),
+// and one streaming transmitter in each.
+viewtest::CInstallation ThreeGroups() {
+    viewtest::CInstallation in;
+    const struct {
+        const char *group, *wall, *rx, *tx, *alias, *ip, *colour;
+    } halls[] = { { "North Hall", "NorthWall", "RN", "T1", "Cam North", "127.0.0.225", "#2BB3A6" },
+                  { "South Hall", "SouthWall", "RS", "T2", "Cam South", "127.0.0.226", "#3B7DD8" },
+                  { "West Hall", "WestWall", "RW", "T3", "Cam West", "127.0.0.227", "#D8A03B" } };
+    int sequence = 0;
+    for (const auto& h : halls) {
+        in.GroupSequence(h.group, ++sequence);
+        in.Tx(h.tx, h.alias, h.ip, true, h.group, sequence, h.colour);
+        in.Rx(h.rx, "", true, h.group, 1);
+        in.Scene(std::string(h.wall) + "-Single", 1, 1, 1, 1, h.group, { h.rx });
+        in.Param(h.wall, "Single");
+        in.Show(h.rx, h.tx);
     }
-    return true;
+    return in;
 }
 
-// The text of a window of the program: asked of the window itself, since for another
-// process's control GetWindowText gives only the caption it was made with.
-std::wstring TextOf(HWND w) {
-    wchar_t buf[256] = { 0 };
-    ::SendMessageW(w, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(buf));
-    return buf;
-}
-
-POINT Centre(HWND w) {
-    RECT r;
-    ::GetWindowRect(w, &r);
-    return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
-
-void Click(HWND w) {
-    POINT p = Centre(w);
-    testsupport::MouseClick(p.x, p.y);
+// The source tile at this place of the list (0 first) on the 1920x1080 main window.
+RECT SourceTile(int index) {
+    const int left = 165 + 30 + index * 222;
+    return RECT{ left, 775, left + 192, 775 + 108 };
 }
 
 void TypeText(const std::string& text) {
@@ -111,54 +75,51 @@ void Press(WORD vk, int times = 1) {
     }
 }
 
-class CProgram {
-public:
-    ~CProgram() { Close(); }
-    bool Start() {
-        std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
-        std::wstring cmd = L"\"" + exe + L"\"";
-        STARTUPINFOW si = { sizeof(si) };
-        return ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != FALSE;
-    }
-    // A visible top-level window of the program that has this title (and, when childId is
-    // given, a child of that id).
-    HWND Find(const wchar_t* title, DWORD timeoutMs, int childId = 0) {
-        HWND found = nullptr;
-        WaitFor([&] {
-            for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, nullptr, title)) != nullptr;) {
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(w, &pid);
-                if (pid == m_pi.dwProcessId && ::IsWindowVisible(w) && (!childId || ::GetDlgItem(w, childId))) {
-                    found = w;
-                    return true;
-                }
-            }
-            return false;
-        }, timeoutMs);
-        return found;
-    }
-    DWORD Close() {
-        if (!m_pi.hProcess) return m_code;
-        if (HWND main = Find(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 99);
-        ::GetExitCodeProcess(m_pi.hProcess, &m_code);
-        ::CloseHandle(m_pi.hThread);
-        ::CloseHandle(m_pi.hProcess);
-        m_pi = {};
-        return m_code;
-    }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-    DWORD m_code = 0;
-};
-
 // The child dialog of the tab control that holds the control of that id.
 HWND PageWith(HWND settings, int id) {
     HWND tab = ::GetDlgItem(settings, 1003);
     for (HWND page = ::GetWindow(tab, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT))
         if (::GetDlgItem(page, id)) return page;
     return nullptr;
+}
+
+// A click on a tab of the settings dialog. The tabs sit at the tab control's top left,
+// "Connection" first (about 100 pixels wide), then "Advanced".
+void ClickTab(HWND settings, int index) {
+    RECT t = RectOf(::GetDlgItem(settings, 1003));
+    testsupport::MouseClick(t.left + (index == 0 ? 50 : 150), t.top + 14);
+}
+
+int CurrentTab(HWND settings) { return static_cast<int>(::SendMessageW(::GetDlgItem(settings, 1003), TCM_GETCURSEL, 0, 0)); }
+
+// The advanced tab asks for the password: a wrong one is refused with its message and the
+// connection tab comes back; the right one opens the page.
+void UnlockAdvanced(CClientProgram& program, HWND settings) {
+    ClickTab(settings, 1);
+    HWND ask = program.Find(L"", 10000, 1048);
+    ASSERT_TRUE(ask) << "no password question";
+    TypeText("wrong");
+    Press(VK_RETURN);
+    HWND box = program.Find(L"Notice", 10000);
+    ASSERT_TRUE(box) << "no message for the wrong password";
+    EXPECT_EQ(TextOf(::GetDlgItem(box, 0xFFFF)), L"The password is wrong.");
+    Press(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return CurrentTab(settings) == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1005)) != FALSE; }, 5000))
+        << "the connection page is back";
+
+    // Not so soon after the first click on the same spot that the two make a double click,
+    // which the tab control does not take as a click.
+    ::Sleep(::GetDoubleClickTime() + 100);
+    ClickTab(settings, 1);
+    ask = program.Find(L"", 10000, 1048);
+    ASSERT_TRUE(ask) << "no password question the second time";
+    TypeText(kPassword);
+    Press(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return CurrentTab(settings) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1042)) != FALSE; }, 5000))
+        << "the advanced page did not open";
 }
 
 }  // namespace
@@ -169,20 +130,11 @@ HWND PageWith(HWND settings, int id) {
 // the operator types the address of a node that runs and clicks Connect: the settings
 // close, the program connects there and the configuration keeps the new address.
 TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
-    std::wstring dir = DataDir();
-    ::CreateDirectoryW(dir.c_str(), nullptr);
-    ASSERT_TRUE(WriteText(dir + L"Pexora.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Local><IP>") +
-                                                   kNoNodeAddress + "</IP><Language>1</Language><Psw>" + kPassword +
-                                                   "</Psw></Local>\n"));
+    ASSERT_TRUE(WriteConfig(kNoNodeAddress, std::string("<Psw>") + kPassword + "</Psw>"));
     simtest::CSimProcess node;
-    if (!node.Start(Scenario(), L"--address 127.0.0.208 --port 23")) {
-        bool refused = false;
-        for (const std::string& l : node.Lines()) refused = refused || l.find("cannot listen") != std::string::npos;
-        ASSERT_TRUE(refused) << "the simulated installation did not start";
-        REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");
-    }
+    START_NODE(node, SampleScenario(kNodeAddress), kNodeAddress);
 
-    CProgram program;
+    CClientProgram program;
     ASSERT_TRUE(program.Start());
     HWND warning = program.Find(L"Warning", 30000);
     ASSERT_TRUE(warning) << "no connection warning";
@@ -197,37 +149,11 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     // environment switch on: four tabs.
     EXPECT_EQ(::SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 4);
 
-    RECT t;
-    ::GetWindowRect(tab, &t);
-    // The tabs sit at the tab control's top left, "Connection" first (about 100 pixels
-    // wide), then "Advanced".
-    auto clickTab = [&](int x) { testsupport::MouseClick(t.left + x, t.top + 14); };
-    auto toAdvanced = [&] {
-        clickTab(150);
-        return program.Find(L"", 10000, 1048);
-    };
-    HWND ask = toAdvanced();
-    ASSERT_TRUE(ask) << "no password question";
-    TypeText("wrong");
-    Press(VK_RETURN);
-    HWND box = program.Find(L"Notice", 10000);
-    ASSERT_TRUE(box) << "no message for the wrong password";
-    EXPECT_EQ(TextOf(::GetDlgItem(box, 0xFFFF)), L"The password is wrong.");
-    Press(VK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(tab, TCM_GETCURSEL, 0, 0) == 0; }, 5000));
-    EXPECT_TRUE(::IsWindowVisible(PageWith(settings, 1005))) << "the connection page is back";
-
-    ask = toAdvanced();
-    ASSERT_TRUE(ask) << "no password question the second time";
-    TypeText(kPassword);
-    Press(VK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(tab, TCM_GETCURSEL, 0, 0) == 1; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1042)) != FALSE; }, 5000))
-        << "the advanced page did not open";
+    UnlockAdvanced(program, settings);
+    if (HasFatalFailure()) return;
 
     // Back to the connection page, a new address typed over the old one, Connect.
-    clickTab(50);
+    ClickTab(settings, 0);
     HWND conn = PageWith(settings, 1005);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(conn) != FALSE; }, 5000));
     HWND edit = ::GetDlgItem(conn, 1005);
@@ -240,6 +166,181 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     Click(::GetDlgItem(conn, 1006));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 10000)) << "Connect did not close the settings";
     EXPECT_TRUE(node.WaitLine("*config get devicejsonstring", 20000)) << "the program did not connect to the new node";
-    EXPECT_NE(ReadText(dir + L"Pexora.xml").find("<IP>127.0.0.208</IP>"), std::string::npos);
+    EXPECT_NE(ReadConfig().find("<IP>127.0.0.208</IP>"), std::string::npos);
+    EXPECT_EQ(program.Close(), 0u);
+}
+
+namespace {
+
+// The folder the settings screenshots go to: HALVANE_SCREENSHOTS when set, else one under
+// the temporary folder.
+std::wstring ScreenshotDir() {
+    wchar_t buf[MAX_PATH] = { 0 };
+    std::wstring dir;
+    if (::GetEnvironmentVariableW(L"HALVANE_SCREENSHOTS", buf, MAX_PATH)) {
+        dir = buf;
+    } else {
+        ::GetTempPathW(MAX_PATH, buf);
+        dir = std::wstring(buf) + L"halvane-settings-shots";
+    }
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    if (dir.back() != L'\\') dir += L'\\';
+    return dir;
+}
+
+// The whole screen as a PNG file.
+bool SaveScreenPng(const std::wstring& path) {
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::SelectObject(mem, old);
+    bool ok = false;
+    {
+        Gdiplus::Bitmap image(bmp, nullptr);
+        UINT count = 0, size = 0;
+        Gdiplus::GetImageEncodersSize(&count, &size);
+        std::vector<BYTE> codecs(size);
+        auto* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(codecs.data());
+        if (size && Gdiplus::GetImageEncoders(count, size, info) == Gdiplus::Ok)
+            for (UINT i = 0; i < count; ++i)
+                if (wcscmp(info[i].MimeType, L"image/png") == 0)
+                    ok = image.Save(path.c_str(), &info[i].Clsid, nullptr) == Gdiplus::Ok;
+    }
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+// The check box of the advanced page with this text.
+HWND BoxLabelled(HWND page, const wchar_t* label) {
+    for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(c);
+        if (id >= 1500 && id < 1600 && TextOf(c) == label) return c;
+    }
+    return nullptr;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+void WheelDown() {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    in.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    ::SendInput(1, &in, sizeof(in));
+    ::Sleep(150);
+}
+
+// Alt+F4 on the keyboard: how an operator closes the active window when its caption is
+// not on the screen (under Xvfb no window manager draws one).
+void PressAltF4() {
+    INPUT in[4] = {};
+    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[3].ki.wVk = VK_MENU;
+    in[1].ki.wVk = in[2].ki.wVk = VK_F4;
+    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, in, sizeof(INPUT));
+}
+
+}  // namespace
+
+// Connected, with the location view shown: the operator clicks Setting, gets through the
+// password question (a wrong password first), unticks a group and a transmitter on the
+// advanced page and closes the settings (Alt+F4). The source list is rebuilt
+// without the transmitter and the location view without the group, and the configuration
+// keeps both, each name followed by ",".
+TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
+    CGdiplusSession gdiplus;
+    ASSERT_TRUE(WriteConfig(kListsNode, std::string("<Psw>") + kPassword + "</Psw>"));
+    simtest::CSimProcess node;
+    START_NODE(node, ThreeGroups().Write(kListsNode), kListsNode);
+
+    CClientProgram program;
+    ASSERT_TRUE(program.Start());
+    HWND main = program.Find(L"Pexora", 20000);
+    ASSERT_TRUE(main);
+    HWND panel = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        panel = FindPanel(main);
+        return panel && VisibleChildren(panel).size() == 3;
+    }, 20000)) << "no location view of the three groups";
+    // The source list: the child of the main window under the first tile, one tile each.
+    HWND list = nullptr;
+    for (HWND c : VisibleChildren(main)) {
+        const RECT r = RectOf(c);
+        if (c != panel && ::PtInRect(&r, Centre(SourceTile(0))) && !VisibleChildren(c).empty()) list = c;
+    }
+    ASSERT_TRUE(list) << "no source list";
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(SourceTile(0), kT1) > 200 && CountNear(SourceTile(1), kT2) > 200 && CountNear(SourceTile(2), kT3) > 200;
+    }, 15000)) << "the source tiles do not show their transmitters";
+    EXPECT_EQ(VisibleChildren(list).size(), 3u);
+
+    Click(::GetDlgItem(main, 1003));   // Setting
+    HWND settings = program.Find(L"Settings", 10000, 1003);
+    ASSERT_TRUE(settings) << "the settings did not open";
+    UnlockAdvanced(program, settings);
+    if (HasFatalFailure()) return;
+
+    // The group list first, then the transmitters by their aliases; both lie below the
+    // page's visible part, which the wheel scrolls.
+    HWND page = PageWith(settings, 1042);
+    HWND group = BoxLabelled(page, L"North Hall");
+    HWND tx = BoxLabelled(page, L"Cam South");
+    ASSERT_TRUE(group && tx) << "no check boxes for the group or the transmitter";
+    for (const wchar_t* label : { L"South Hall", L"West Hall", L"Cam North", L"Cam West" })
+        EXPECT_TRUE(BoxLabelled(page, label)) << "no check box " << testing::PrintToString(std::wstring(label));
+    const POINT over = Centre(RectOf(page));
+    testsupport::MouseMoveTo(over.x, over.y);
+    for (int i = 0; i < 20 && !(Inside(RectOf(group), RectOf(page)) && Inside(RectOf(tx), RectOf(page))); ++i) WheelDown();
+    ASSERT_TRUE(Inside(RectOf(group), RectOf(page)) && Inside(RectOf(tx), RectOf(page))) << "the boxes cannot be scrolled into view";
+    for (HWND box : { group, tx }) {
+        EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+        Click(box);
+        EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000))
+            << "the click did not untick " << testing::PrintToString(TextOf(box));
+    }
+    ::Sleep(300);
+    EXPECT_TRUE(SaveScreenPng(ScreenshotDir() + L"settings-e2e-advanced-lists.png"));
+    EXPECT_EQ(ReadConfig().find("North Hall,"), std::string::npos) << "stored before the settings closed";
+
+    ASSERT_EQ(::GetForegroundWindow(), settings);
+    PressAltF4();
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000)) << "Alt+F4 did not close the settings";
+
+    // The source list without Cam South: Cam West moves up to its place.
+    EXPECT_TRUE(WaitFor([&] { return VisibleChildren(list).size() == 2; }, 10000))
+        << VisibleChildren(list).size() << " source tiles";
+    EXPECT_TRUE(WaitFor([&] { return CountNear(SourceTile(0), kT1) > 200 && CountNear(SourceTile(1), kT3) > 200; }, 15000))
+        << "the other transmitters are not shown in order";
+    const RECT band = { SourceTile(0).left, SourceTile(0).top, SourceTile(2).right, SourceTile(0).bottom };
+    EXPECT_LT(CountNear(band, kT2), 20) << "Cam South is still shown";
+    // The location view without North Hall: its first tile is South Hall's.
+    ASSERT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 2; }, 10000))
+        << VisibleChildren(panel).size() << " location tiles";
+    RECT first = RectOf(VisibleChildren(panel).back());
+    for (HWND l : VisibleChildren(panel)) {
+        RECT r = RectOf(l);
+        if (r.left < first.left || (r.left == first.left && r.top < first.top)) first = r;
+    }
+    ClickAt(first);
+    EXPECT_TRUE(node.WaitLine("*param get SouthWall \\r\\n", 8000)) << "the first location is not South Hall";
+    EXPECT_EQ(CountReceived(node, "param get NorthWall \\r\\n"), 0u);
+
+    const std::string config = ReadConfig();
+    EXPECT_NE(config.find("<Group>North Hall,</Group>"), std::string::npos) << config;
+    EXPECT_NE(config.find("<TX>T2,</TX>"), std::string::npos) << config;
+    // All of it over the one link the program made at its start.
+    EXPECT_EQ(node.CountLines("open "), 1u);
+    EXPECT_EQ(node.CountLines("closed "), 0u);
+    if (HasFailure())
+        for (const std::string& l : node.Lines())
+            if (l.compare(0, 3, "rx ") != 0) std::printf("node: %s\n", l.c_str());
     EXPECT_EQ(program.Close(), 0u);
 }

@@ -1,0 +1,229 @@
+#include "tests/support/ClientProgram.h"
+#include <json/json.h>
+#include "tests/support/MouseInput.h"
+#include "tests/support/TempFolder.h"
+#include <cstdlib>
+
+namespace clienttest {
+
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!pred()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::Sleep(100);
+    }
+    return true;
+}
+
+std::wstring ConfigPath() { return apptest::DataDir() + L"Pexora.xml"; }
+
+std::string ReadConfig() { return apptest::ReadBytes(ConfigPath()); }
+
+bool WriteConfig(const std::string& nodeAddress, const std::string& more) {
+    ::CreateDirectoryW(apptest::DataDir().c_str(), nullptr);
+    return apptest::WriteBytes(ConfigPath(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Local><IP>" + nodeAddress +
+                                                 "</IP><Language>1</Language>" + more + "</Local>\n");
+}
+
+std::wstring SampleScenario(const std::string& address, bool withTransmitters) {
+    Json::Value root;
+    Json::Reader().parse(apptest::ReadBytes(simtest::ExeDir() + L"sample-scenario.json"), root);
+    root["node"]["address"] = address;
+    root["node"]["port"] = 23;
+    if (!withTransmitters) root["transmitters"] = Json::Value(Json::arrayValue);
+    root["logo"]["address"] = address;
+    wchar_t dir[MAX_PATH], file[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, L"e2e", 0, file);
+    apptest::WriteBytes(file, Json::StyledWriter().write(root));
+    return file;
+}
+
+std::wstring NodeArguments(const std::string& address) {
+    return L"--address " + std::wstring(address.begin(), address.end()) + L" --port 23";
+}
+
+bool CannotListen(simtest::CSimProcess& sim) {
+    for (const std::string& l : sim.Lines())
+        if (l.find("cannot listen") != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> Received(simtest::CSimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& l : sim.Lines()) {
+        if (l.compare(0, 3, "rx ") != 0) continue;
+        std::string line = l.substr(l.find(' ', l.find('#')) + 1);
+        if (line != "config get version\\r\\n") out.push_back(line);
+    }
+    return out;
+}
+
+size_t CountReceived(simtest::CSimProcess& sim, const std::string& line) {
+    size_t n = 0;
+    for (const std::string& l : Received(sim)) n += l == line;
+    return n;
+}
+
+std::wstring TextOf(HWND w) {
+    wchar_t buf[512] = { 0 };
+    DWORD_PTR got = 0;
+    ::SendMessageTimeoutW(w, WM_GETTEXT, 511, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got);
+    return buf;
+}
+
+RECT RectOf(HWND w) {
+    RECT r = { 0, 0, 0, 0 };
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+POINT Centre(const RECT& r) { return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
+
+std::vector<HWND> VisibleChildren(HWND w) {
+    std::vector<HWND> out;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsWindowVisible(c)) out.push_back(c);
+    return out;
+}
+
+HWND FindPanel(HWND main) {
+    for (HWND c : VisibleChildren(main)) {
+        RECT r = RectOf(c);
+        if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) return c;
+    }
+    return nullptr;
+}
+
+HWND FindWall(HWND panel) {
+    HWND wall = nullptr;
+    for (HWND c : VisibleChildren(panel)) {
+        RECT r = RectOf(c);
+        if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
+    }
+    return wall;
+}
+
+void ClickAt(const RECT& r) {
+    POINT p = Centre(r);
+    testsupport::MouseClick(p.x, p.y);
+}
+
+void Click(HWND w) { ClickAt(RectOf(w)); }
+
+bool CClientProgram::Start() {
+    std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
+    std::wstring cmd = L"\"" + exe + L"\"";
+    STARTUPINFOW si = { sizeof(si) };
+    return ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != FALSE;
+}
+
+bool CClientProgram::Running() const {
+    return m_pi.hProcess && ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND CClientProgram::Find(const wchar_t* title, DWORD timeoutMs, int childId) {
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND w = nullptr; (w = ::FindWindowExW(nullptr, w, nullptr, title)) != nullptr;) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == m_pi.dwProcessId && ::IsWindowVisible(w) && (!childId || ::GetDlgItem(w, childId))) {
+                found = w;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+HWND CClientProgram::Find(const std::function<bool(HWND)>& test, DWORD timeoutMs) {
+    struct Search {
+        DWORD pid;
+        const std::function<bool(HWND)>* test;
+        HWND found;
+    } search = { m_pi.dwProcessId, &test, nullptr };
+    WaitFor([&] {
+        ::EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                Search* s = reinterpret_cast<Search*>(p);
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(w, &pid);
+                if (pid != s->pid || !::IsWindowVisible(w) || !(*s->test)(w)) return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, timeoutMs);
+    return search.found;
+}
+
+DWORD CClientProgram::Close() {
+    if (!m_pi.hProcess) return m_code;
+    if (HWND main = Find(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 99);
+    ::GetExitCodeProcess(m_pi.hProcess, &m_code);
+    ::CloseHandle(m_pi.hThread);
+    ::CloseHandle(m_pi.hProcess);
+    m_pi = {};
+    return m_code;
+}
+
+bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button) {
+    HWND box = program.Find(L"Notice", 8000);
+    if (!box) return false;
+    bool shown = false;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) shown |= TextOf(c) == text;
+    HWND b = ::GetDlgItem(box, button);
+    if (!shown || !b) return false;
+    ::Sleep(200);
+    Click(b);
+    return WaitFor([&] { return !::IsWindow(box); }, 5000);
+}
+
+ScreenGrab::ScreenGrab(RECT rect, int step) : r(rect) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < h; y += step)
+        for (int x = 0; x < w; x += step) {
+            DWORD c = p[y * w + x];   // 0x00RRGGBB
+            px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+        }
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+}
+
+int ScreenGrab::Count(bool (*pred)(COLORREF)) const {
+    int n = 0;
+    for (COLORREF c : px) n += pred(c);
+    return n;
+}
+
+int CountNear(const RECT& r, int rgb, int step) {
+    ScreenGrab grab(r, step);
+    int n = 0;
+    for (COLORREF c : grab.px)
+        n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
+             std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
+    return n;
+}
+
+}  // namespace clienttest
