@@ -2,18 +2,12 @@
 #include <json/json.h>
 #include "tests/support/MouseInput.h"
 #include "tests/support/TempFolder.h"
-#include <cstdlib>
+#include "tests/support/Wait.h"
 
 namespace clienttest {
 
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::Sleep(100);
-    }
-    return true;
-}
+using testsupport::ScreenRect;
+using testsupport::WaitFor;
 
 std::wstring ConfigPath() { return apptest::DataDir() + L"Pexora.xml"; }
 
@@ -72,14 +66,6 @@ std::wstring TextOf(HWND w) {
     return buf;
 }
 
-RECT RectOf(HWND w) {
-    RECT r = { 0, 0, 0, 0 };
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
-POINT Centre(const RECT& r) { return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
-
 std::vector<HWND> VisibleChildren(HWND w) {
     std::vector<HWND> out;
     for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
@@ -89,27 +75,51 @@ std::vector<HWND> VisibleChildren(HWND w) {
 
 HWND FindPanel(HWND main) {
     for (HWND c : VisibleChildren(main)) {
-        RECT r = RectOf(c);
+        RECT r = ScreenRect(c);
         if (r.left == 165 && r.top == 70 && r.right == 1755 && r.bottom == 745) return c;
     }
     return nullptr;
 }
 
+HWND WaitForLocations(HWND main, size_t tiles, DWORD timeoutMs) {
+    HWND panel = nullptr;
+    const bool shown = WaitFor([&] {
+        panel = FindPanel(main);
+        return panel && VisibleChildren(panel).size() == tiles;
+    }, timeoutMs);
+    return shown ? panel : nullptr;
+}
+
+HWND FirstLocation(HWND panel) {
+    HWND first = nullptr;
+    RECT f = { 0, 0, 0, 0 };
+    for (HWND l : VisibleChildren(panel)) {
+        RECT r = ScreenRect(l);
+        if (!first || r.left < f.left || (r.left == f.left && r.top < f.top)) {
+            first = l;
+            f = r;
+        }
+    }
+    return first;
+}
+
 HWND FindWall(HWND panel) {
     HWND wall = nullptr;
     for (HWND c : VisibleChildren(panel)) {
-        RECT r = RectOf(c);
-        if (!wall || r.right - r.left > RectOf(wall).right - RectOf(wall).left) wall = c;
+        RECT r = ScreenRect(c);
+        if (!wall || r.right - r.left > ScreenRect(wall).right - ScreenRect(wall).left) wall = c;
     }
     return wall;
 }
 
-void ClickAt(const RECT& r) {
-    POINT p = Centre(r);
-    testsupport::MouseClick(p.x, p.y);
+RECT SourceTile(int index) {
+    const int left = 165 + 30 + index * 222;
+    return RECT{ left, 775, left + 192, 775 + 108 };
 }
 
-void Click(HWND w) { ClickAt(RectOf(w)); }
+int PicturePixels(const testsupport::ScreenGrab& grab, const testsupport::Rgb& colour, int step) {
+    return grab.CountNear(colour, 27, step);
+}
 
 bool CClientProgram::Start() {
     std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
@@ -179,51 +189,8 @@ bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button)
     HWND b = ::GetDlgItem(box, button);
     if (!shown || !b) return false;
     ::Sleep(200);
-    Click(b);
+    testsupport::ClickCentre(b);
     return WaitFor([&] { return !::IsWindow(box); }, 5000);
-}
-
-ScreenGrab::ScreenGrab(RECT rect, int step) : r(rect) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    const DWORD* p = static_cast<const DWORD*>(bits);
-    for (int y = 0; y < h; y += step)
-        for (int x = 0; x < w; x += step) {
-            DWORD c = p[y * w + x];   // 0x00RRGGBB
-            px.push_back(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-        }
-    ::SelectObject(mem, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-}
-
-int ScreenGrab::Count(bool (*pred)(COLORREF)) const {
-    int n = 0;
-    for (COLORREF c : px) n += pred(c);
-    return n;
-}
-
-int CountNear(const RECT& r, int rgb, int step) {
-    ScreenGrab grab(r, step);
-    int n = 0;
-    for (COLORREF c : grab.px)
-        n += std::abs(GetRValue(c) - ((rgb >> 16) & 0xFF)) < 28 && std::abs(GetGValue(c) - ((rgb >> 8) & 0xFF)) < 28 &&
-             std::abs(GetBValue(c) - (rgb & 0xFF)) < 28;
-    return n;
 }
 
 }  // namespace clienttest

@@ -2,18 +2,16 @@
 // What the end-to-end tests share: Halvane.exe from the build folder as a process of its
 // own, found and closed through its windows as an operator would; the configuration it
 // reads at start in the test's Documents folder; scenarios of the simulated installation;
-// the lines the simulated node received; and reading the screen back.
+// the lines the simulated node received; and where the program's windows are. Waiting,
+// input and reading the screen back are testsupport's.
 #include <windows.h>
+#include "tests/support/Screen.h"
 #include "tests/support/SimProcess.h"
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace clienttest {
-
-// Polls pred every 100 ms until it holds (true) or timeoutMs have passed (false); pred is
-// asked once even with no time.
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs);
 
 // The program's configuration file in the data folder (Documents\Pexora\Pexora.xml).
 std::wstring ConfigPath();
@@ -41,18 +39,24 @@ size_t CountReceived(simtest::CSimProcess& sim, const std::string& line);
 // The text of a window of the program, asked of the window itself: for another process's
 // control GetWindowText gives only the caption it was made with.
 std::wstring TextOf(HWND w);
-RECT RectOf(HWND w);
-POINT Centre(const RECT& r);
 // The visible direct children of w, in z-order.
 std::vector<HWND> VisibleChildren(HWND w);
 // The main window's display panel: its visible child at the panel's place on 1920x1080.
 HWND FindPanel(HWND main);
+// The display panel once it shows the location view with this many location tiles; null
+// after timeoutMs.
+HWND WaitForLocations(HWND main, size_t tiles, DWORD timeoutMs);
+// The first location tile of the panel in the view's order: the leftmost column, its top.
+HWND FirstLocation(HWND panel);
 // The widest visible child of the display panel: the wall tile of a group view.
 HWND FindWall(HWND panel);
+// The source tile at this place of the source list (0 first) on the 1920x1080 main window.
+RECT SourceTile(int index);
 
-// Real mouse clicks at the middle of a rectangle or window.
-void ClickAt(const RECT& r);
-void Click(HWND w);
+// How many pixels of the grab (every step-th in each direction) show the picture of the
+// simulated transmitter that streams this colour. The pictures reach the screen decoded
+// and scaled, so a pixel of theirs lies within 27 of the colour in every channel.
+int PicturePixels(const testsupport::ScreenGrab& grab, const testsupport::Rgb& colour, int step);
 
 class CClientProgram {
 public:
@@ -81,19 +85,6 @@ private:
 // The program's message box with the caption "Notice" (the language file's), which must
 // show this text, answered by clicking its button with the mouse; true once it is gone.
 bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button);
-
-// Pixels of the screen in r, every step-th one in each direction, copied in one piece:
-// one GetPixel per pixel is an X round trip each under Wine.
-struct ScreenGrab {
-    std::vector<COLORREF> px;
-    RECT r;
-    explicit ScreenGrab(RECT rect, int step = 2);
-    int Count(bool (*pred)(COLORREF)) const;
-};
-
-// How many sampled pixels (every step-th in each direction) of the screen rectangle lie
-// near the colour 0xRRGGBB.
-int CountNear(const RECT& r, int rgb, int step = 2);
 
 }  // namespace clienttest
 

@@ -21,4 +21,13 @@ void PressKey(WORD vk) {
     ::SendInput(2, in, sizeof(INPUT));
 }
 
+void PressKeyWith(WORD modifier, WORD vk) {
+    INPUT in[4] = {};
+    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[3].ki.wVk = modifier;
+    in[1].ki.wVk = in[2].ki.wVk = vk;
+    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, in, sizeof(INPUT));
+}
+
 }  // namespace testsupport

@@ -10,5 +10,7 @@ namespace testsupport {
 void TypeText(const std::wstring& text);
 // Presses and releases the virtual key vk.
 void PressKey(WORD vk);
+// Presses vk while the modifier (VK_MENU, VK_CONTROL, VK_SHIFT) is held down, as for Alt+F4.
+void PressKeyWith(WORD modifier, WORD vk);
 
 }  // namespace testsupport

@@ -43,10 +43,12 @@ void MouseClick(int x, int y) {
     PumpFor(50);
 }
 
-void ClickCentre(HWND hwnd) {
-    POINT p = CentreOf(hwnd);
+void ClickCentre(const RECT& r) {
+    POINT p = CentreOf(r);
     MouseClick(p.x, p.y);
 }
+
+void ClickCentre(HWND hwnd) { ClickCentre(ScreenRect(hwnd)); }
 
 void MouseWheel(int delta) {
     INPUT in = {};

@@ -17,7 +17,8 @@ void MouseLeftUp();
 void MouseDrag(POINT from, POINT to, int steps = 10, DWORD stepMs = 15);
 // Move, press and release at (x, y), pumping messages between the events.
 void MouseClick(int x, int y);
-// A click at the centre of a window's rectangle.
+// A click at the centre of a rectangle (screen coordinates), or of a window's rectangle.
+void ClickCentre(const RECT& r);
 void ClickCentre(HWND hwnd);
 // Turns the wheel by delta (WHEEL_DELTA a notch; negative towards the user) where the
 // pointer is.

@@ -10,7 +10,7 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "framework/Afx.h"
-#include "tests/support/SimProcess.h"
+#include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
 #include "tests/ui/PrivilegedPort.h"
@@ -45,25 +45,12 @@ struct Node {
     simtest::CSimProcess sim;
     bool started = false, cannotListen = false;
     Node(const viewtest::CInstallation& in, const std::string& address, bool streams = true) {
-        std::wstring a(address.begin(), address.end());
-        started = sim.Start(in.Write(address, streams), L"--address " + a + L" --port 23");
-        if (!started)
-            for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
+        started = sim.Start(in.Write(address, streams), clienttest::NodeArguments(address));
+        cannotListen = !started && clienttest::CannotListen(sim);
     }
     // The command lines the node received, escaped as it records them, without heartbeats.
-    std::vector<std::string> Received() {
-        std::vector<std::string> out;
-        for (const std::string& l : sim.Lines()) {
-            if (l.compare(0, 3, "rx ") != 0) continue;
-            std::string line = l.substr(l.find(' ', l.find('#')) + 1);
-            if (line != "config get version\\r\\n") out.push_back(line);
-        }
-        return out;
-    }
-    size_t Count(const std::string& line) {
-        std::vector<std::string> r = Received();
-        return static_cast<size_t>(std::count(r.begin(), r.end(), line));
-    }
+    std::vector<std::string> Received() { return clienttest::Received(sim); }
+    size_t Count(const std::string& line) { return clienttest::CountReceived(sim, line); }
     // The lines received after the first `skip`.
     std::vector<std::string> After(size_t skip) {
         std::vector<std::string> r = Received();
@@ -153,13 +140,7 @@ private:
     static void CALLBACK Click(HWND, UINT, UINT_PTR id, DWORD) {
         ::KillTimer(nullptr, id);
         const int ids[] = { IDC_SAVE_PRESET_CANCEL, IDC_SAVE_PRESET_SLOT1, IDC_SAVE_PRESET_SLOT2, IDC_SAVE_PRESET_SLOT3 };
-        HWND button = ::GetDlgItem(Dialog(), ids[Slot()]);
-        if (button) {
-            RECT r;
-            ::GetWindowRect(button, &r);
-            POINT c = testsupport::CentreOf(r);
-            testsupport::MouseClick(c.x, c.y);
-        }
+        if (HWND button = ::GetDlgItem(Dialog(), ids[Slot()])) testsupport::ClickCentre(button);
         // A dialog the click did not end would hold the script inside its modal loop.
         Rescued() = Shown();
         ::SetTimer(nullptr, 0, 5000, &Rescue);

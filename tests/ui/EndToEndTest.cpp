@@ -6,13 +6,16 @@
 #include "framework/Image.h"
 #include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 #include "tests/ui/PrivilegedPort.h"
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace clienttest;
+using namespace testsupport;
 
 namespace {
 
@@ -20,10 +23,14 @@ const char kNodeAddress[] = "127.0.0.81";
 const char kNoNodeAddress[] = "127.0.0.82";
 const char kDeepNodeAddress[] = "127.0.0.83";
 
-bool IsRed(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 70 && GetBValue(c) < 70; }
-bool IsDarkText(COLORREF c) { return GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90; }
+bool IsRed(const Rgb& c) { return c.r > 150 && c.g < 70 && c.b < 70; }
+bool IsDarkText(const Rgb& c) { return c.r < 90 && c.g < 90 && c.b < 90; }
 
 const RECT kStatusText = { 400, 20, 1505, 56 };
+// The screen is read back from every other pixel in each direction.
+const int kStep = 2;
+// The pictures of the sample installation's transmitters.
+const Rgb kCam1 = { 0x2B, 0xB3, 0xA6 }, kCam2 = { 0x3B, 0x7D, 0xD8 }, kPc1 = { 0xD8, 0xA0, 0x3B }, kPc2 = { 0xC0, 0x50, 0x4D };
 
 }  // namespace
 
@@ -58,21 +65,17 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
 
     // What the operator sees: the status line in dark text, and the node's logo on the
     // LOGO button at (150, -5).
-    ScreenGrab status(kStatusText);
-    EXPECT_GT(status.Count(IsDarkText), 20);
-    EXPECT_EQ(status.Count(IsRed), 0);
+    const ScreenGrab status(kStatusText);
+    EXPECT_GT(status.Count(IsDarkText, kStep), 20);
+    EXPECT_EQ(status.Count(IsRed, kStep), 0);
     auto logo = LoadGdiplusBitmap((apptest::DataDir() + L"logo.png").c_str());
     ASSERT_TRUE(logo);
     int cx = static_cast<int>(logo->GetWidth()) / 2, cy = static_cast<int>(logo->GetHeight()) / 2;
     Gdiplus::Color want;
     logo->GetPixel(cx, cy, &want);
-    HDC screen = ::GetDC(nullptr);
-    COLORREF got = ::GetPixel(screen, 150 + cx, -5 + cy);
-    ::ReleaseDC(nullptr, screen);
+    const Rgb got = ScreenPixel(150 + cx, -5 + cy);
     if (want.GetA() == 255) {
-        EXPECT_NEAR(GetRValue(got), want.GetR(), 8);
-        EXPECT_NEAR(GetGValue(got), want.GetG(), 8);
-        EXPECT_NEAR(GetBValue(got), want.GetB(), 8);
+        EXPECT_TRUE(Near(got, Rgb{ want.GetR(), want.GetG(), want.GetB() }, 8)) << got;
     }
 
     // The node goes away and comes back: the program reconnects by itself.
@@ -127,7 +130,7 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     EXPECT_EQ(TextOf(::GetDlgItem(warning, 1012)), L"Reconnect");
     EXPECT_EQ(TextOf(::GetDlgItem(warning, 1013)), L"Change Settings");
     ::Sleep(300);
-    EXPECT_GT(ScreenGrab(kStatusText).Count(IsRed), 20) << "the failure text is red";
+    EXPECT_GT(ScreenGrab(kStatusText).Count(IsRed, kStep), 20) << "the failure text is red";
 
     ::PostMessageW(warning, WM_COMMAND, MAKEWPARAM(1013, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(warning, 1013)));
     HWND settings = program.Find(L"Settings", 10000);   // the caption is the UI_SETTING text
@@ -151,29 +154,19 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     ASSERT_TRUE(program.Start());
     HWND main = program.Find(L"Pexora", 20000);
     ASSERT_TRUE(main);
-    HWND panel = nullptr;
-    std::vector<HWND> locations;
-    ASSERT_TRUE(WaitFor([&] {
-        panel = FindPanel(main);
-        locations = panel ? VisibleChildren(panel) : std::vector<HWND>();
-        return locations.size() == 4;
-    }, 20000)) << "no location list";
+    HWND panel = WaitForLocations(main, 4, 20000);
+    ASSERT_TRUE(panel) << "no location list";
     EXPECT_EQ(Received(sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
                                                         "config get scenejsonstring\\r\\n" }));
     // Live source tiles: the first two show their transmitters' pictures (the lower part of
     // each picture has its own colour), within seconds of the start.
-    const RECT tile1 = { 165 + 30, 770 + 5, 165 + 30 + 192, 770 + 5 + 108 };
-    const RECT tile2 = { tile1.right + 30, tile1.top, tile1.right + 30 + 192, tile1.bottom };
-    EXPECT_TRUE(WaitFor([&] { return CountNear(tile1, 0x2BB3A6) > 200 && CountNear(tile2, 0x3B7DD8) > 200; }, 10000))
-        << "the source tiles show no live picture";
+    const RECT tile1 = SourceTile(0), tile2 = SourceTile(1);
+    EXPECT_TRUE(WaitFor([&] {
+        return PicturePixels(ScreenGrab(tile1), kCam1, kStep) > 200 && PicturePixels(ScreenGrab(tile2), kCam2, kStep) > 200;
+    }, 10000)) << "the source tiles show no live picture";
 
     // The first location is Control Room (sequence 1): the operator clicks it.
-    RECT first = RectOf(locations.back());
-    for (HWND l : locations) {
-        RECT r = RectOf(l);
-        if (r.left < first.left || (r.left == first.left && r.top < first.top)) first = r;
-    }
-    testsupport::MouseClick((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+    ClickCentre(FirstLocation(panel));
 
     // The wall tile gets one preview per cell.
     HWND wall = nullptr;
@@ -190,51 +183,54 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
 
     // Hall shows its Quad layout: RX-01 CAM-1, RX-02 CAM-2, RX-03 PC-1, RX-04 PC-2.
     ::Sleep(1500);   // the previews' next frames
-    RECT w = RectOf(wall);
+    RECT w = ScreenRect(wall);
     const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
     struct Cell {
-        int col, row, rgb;
+        int col, row;
+        Rgb picture;
         const char* source;
-    } cells[] = { { 0, 0, 0x2BB3A6, "CAM-1" }, { 1, 0, 0x3B7DD8, "CAM-2" }, { 0, 1, 0xD8A03B, "PC-1" }, { 1, 1, 0xC0504D, "PC-2" } };
+    } cells[] = { { 0, 0, kCam1, "CAM-1" }, { 1, 0, kCam2, "CAM-2" }, { 0, 1, kPc1, "PC-1" }, { 1, 1, kPc2, "PC-2" } };
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.source);
         RECT r = { w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
-        int own = CountNear(r, c.rgb);
+        const ScreenGrab cell(r);
+        int own = PicturePixels(cell, c.picture, kStep);
         EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
         for (const Cell& other : cells) {
-            if (other.rgb == c.rgb) continue;
-            EXPECT_LT(CountNear(r, other.rgb), own / 4) << "another source in the cell: " << other.source;
+            if (other.picture == c.picture) continue;
+            EXPECT_LT(PicturePixels(cell, other.picture, kStep), own / 4) << "another source in the cell: " << other.source;
         }
     }
 
     // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
     // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
     const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
-    testsupport::MouseDrag({ (tile2.left + tile2.right) / 2, (tile2.top + tile2.bottom) / 2 },
-                           { (topLeft.left + topLeft.right) / 2, (topLeft.top + topLeft.bottom) / 2 }, 20, 25);
+    MouseDrag(CentreOf(tile2), CentreOf(topLeft), 20, 25);
     EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
-    EXPECT_TRUE(WaitFor([&] { return CountNear(topLeft, 0x3B7DD8) > CountNear(topLeft, 0x2BB3A6) * 4; }, 5000))
+    EXPECT_TRUE(WaitFor([&] {
+        const ScreenGrab cell(topLeft);
+        return PicturePixels(cell, kCam2, kStep) > PicturePixels(cell, kCam1, kStep) * 4;
+    }, 5000))
         << "the cell does not show the dropped source";
 
     // Dragging the panel's free strip above the wall by 200 pixels turns to the next page:
     // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
-    RECT p = RectOf(panel);
+    RECT p = ScreenRect(panel);
     POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
-    testsupport::MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
+    MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
     HWND desk = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         desk = nullptr;
         for (HWND c : VisibleChildren(panel)) {
-            RECT r = RectOf(c);
+            RECT r = ScreenRect(c);
             if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
         }
         return desk && VisibleChildren(desk).size() == 1;
     }, 10000)) << "no single display with its source on the next page";
     if (desk) {
         EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));
-        RECT d = RectOf(desk);
-        testsupport::MouseDrag({ (tile1.left + tile1.right) / 2, (tile1.top + tile1.bottom) / 2 },
-                               { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
+        RECT d = ScreenRect(desk);
+        MouseDrag(CentreOf(tile1), { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
         EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
     }
     EXPECT_EQ(program.Close(), 0u);

@@ -3,24 +3,27 @@
 // switching changed by dragging a source onto the wall, the preset applied after its
 // question (the node receives the stored line and the view comes back as the preset had
 // it), display power on and off after their questions, and the full-screen source view.
-// With HALVANE_E2E_SHOTS set to a folder, the screen is saved there at each view.
+// The screen is saved at each view into the screenshot folder.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "framework/Image.h"
 #include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
+#include "tests/support/Wait.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"
-#include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace clienttest;
+using namespace testsupport;
 
 namespace {
 
 const char kNode[] = "127.0.0.200";
 const char kFixtureText[] = "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;matrix set T3 R9,";
-const int kT1 = 0x2BB3A6, kT2 = 0x3B7DD8, kT3 = 0xD8A03B;
+const Rgb kT1 = { 0x2B, 0xB3, 0xA6 }, kT2 = { 0x3B, 0x7D, 0xD8 }, kT3 = { 0xD8, 0xA0, 0x3B };
 
 // Fixture Group: the wall Wall1 (2x2) showing T1, nothing, T2 and T1, and the display R9
 // showing T3; the three transmitters stream on addresses of this test's own.
@@ -43,44 +46,17 @@ viewtest::CInstallation Installation() {
 // The source tiles and wall cells are read back from every third pixel.
 const int kSampleStep = 3;
 
-// The screen as a BMP file in the folder HALVANE_E2E_SHOTS names, when it is set.
-void SaveScreen(const char* name) {
-    const char* dir = getenv("HALVANE_E2E_SHOTS");
-    if (!dir || !*dir) return;
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    const DWORD stride = (w * 3 + 3) & ~3u, size = stride * h;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + size;
-    std::string path = std::string(dir) + "\\" + name + ".bmp";
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(&fh, sizeof(fh), 1, f);
-        fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
-        fwrite(bits, 1, size, f);
-        fclose(f);
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
+// The screen as "preset-e2e-<name>.png" in the screenshot folder, for a person to look at.
+void SaveScreen(const wchar_t* name) {
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath((std::wstring(L"preset-e2e-") + name + L".png").c_str()))) << "no screenshot";
 }
+
+// How many of the sampled pixels of the screen rectangle show the transmitter's picture.
+int Shows(const RECT& r, const Rgb& picture) { return PicturePixels(ScreenGrab(r), picture, kSampleStep); }
 
 // The quarter of the wall tile's rectangle that is cell (row, col).
 RECT Cell(HWND wall, int row, int col) {
-    RECT w = RectOf(wall);
+    RECT w = ScreenRect(wall);
     const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
     return { w.left + col * cw + 6, w.top + row * ch + 6, w.left + (col + 1) * cw - 16, w.top + (row + 1) * ch - 16 };
 }
@@ -88,6 +64,7 @@ RECT Cell(HWND wall, int row, int col) {
 }  // namespace
 
 TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
+    CGdiplusSession gdiplus;   // for the screenshots
     ASSERT_TRUE(WriteConfig(kNode));
     simtest::CSimProcess sim;
     START_NODE(sim, Installation().Write(kNode), kNode);
@@ -95,51 +72,47 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     ASSERT_TRUE(program.Start());
     HWND main = program.Find(L"Pexora", 20000);
     ASSERT_TRUE(main);
-    HWND panel = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        panel = FindPanel(main);
-        return panel && VisibleChildren(panel).size() == 1;
-    }, 20000)) << "no location list";
+    HWND panel = WaitForLocations(main, 1, 20000);
+    ASSERT_TRUE(panel) << "no location list";
     // The three source tiles play; the operator opens the one location.
-    const RECT tile3 = { 165 + 30 + 2 * 222, 775, 165 + 30 + 2 * 222 + 192, 775 + 108 };
-    EXPECT_TRUE(WaitFor([&] { return CountNear(tile3, kT3, kSampleStep) > 150; }, 15000)) << "the source tiles show no picture";
-    ClickAt(RectOf(VisibleChildren(panel)[0]));
+    const RECT tile3 = SourceTile(2);
+    EXPECT_TRUE(WaitFor([&] { return Shows(tile3, kT3) > 150; }, 15000)) << "the source tiles show no picture";
+    ClickCentre(VisibleChildren(panel)[0]);
     HWND wall = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         wall = FindWall(panel);
         return wall && VisibleChildren(wall).size() == 3;
     }, 15000)) << "the group view did not show its report";
     ::Sleep(1500);
-    EXPECT_GT(CountNear(Cell(wall, 0, 0), kT1, kSampleStep), 100);
-    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3, kSampleStep), 20) << "the second cell shows nothing yet";
-    SaveScreen("group-view");
+    EXPECT_GT(Shows(Cell(wall, 0, 0), kT1), 100);
+    EXPECT_LT(Shows(Cell(wall, 0, 1), kT3), 20) << "the second cell shows nothing yet";
+    SaveScreen(L"group-view");
 
     // Save: the Preset button, then slot 2 of the slot dialog.
-    ClickAt(RectOf(::GetDlgItem(main, 1037)));
+    ClickCentre(::GetDlgItem(main, 1037));
     HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
     ASSERT_TRUE(slots) << "no slot dialog";
     EXPECT_EQ(TextOf(::GetDlgItem(slots, 1031)), L"Preset 2");
-    SaveScreen("save-preset");
+    SaveScreen(L"save-preset");
     ::Sleep(300);
-    ClickAt(RectOf(::GetDlgItem(slots, 1031)));
+    ClickCentre(::GetDlgItem(slots, 1031));
     const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
     EXPECT_TRUE(WaitFor([&] { return ReadConfig().find(item) != std::string::npos; }, 8000))
         << ReadConfig();
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1033))) << "Preset 2 is usable now";
     ::Sleep(500);
-    SaveScreen("group-view-saved");
+    SaveScreen(L"group-view-saved");
 
     // The operator puts T3 on the wall's empty cell by dragging its source tile there.
     const RECT target = Cell(wall, 0, 1);
-    testsupport::MouseDrag({ (tile3.left + tile3.right) / 2, (tile3.top + tile3.bottom) / 2 },
-                           { (target.left + target.right) / 2, (target.top + target.bottom) / 2 }, 20, 30);
+    MouseDrag(CentreOf(tile3), CentreOf(target), 20, 30);
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return CountNear(target, kT3, kSampleStep) > 100; }, 5000)) << "the dropped source does not show";
+    EXPECT_TRUE(WaitFor([&] { return Shows(target, kT3) > 100; }, 5000)) << "the dropped source does not show";
 
     // Apply Preset 2 after its question: the node gets the stored line, the view is built
     // again and shows the switching of the preset: the second cell empty again.
     const size_t before = Received(sim).size();
-    ClickAt(RectOf(::GetDlgItem(main, 1033)));
+    ClickCentre(::GetDlgItem(main, 1033));
     ASSERT_TRUE(AnswerNotice(program, L"Apply Preset 2 to this group now?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
     std::vector<std::string> asked = Received(sim);
@@ -150,29 +123,29 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
         return wall && VisibleChildren(wall).size() == 3;
     }, 10000)) << "the view did not come back";
     ::Sleep(1500);
-    EXPECT_LT(CountNear(Cell(wall, 0, 1), kT3, kSampleStep), 20) << "the second cell still shows T3";
-    EXPECT_GT(CountNear(Cell(wall, 1, 0), kT2, kSampleStep), 100);
-    EXPECT_GT(CountNear(Cell(wall, 1, 1), kT1, kSampleStep), 100);
+    EXPECT_LT(Shows(Cell(wall, 0, 1), kT3), 20) << "the second cell still shows T3";
+    EXPECT_GT(Shows(Cell(wall, 1, 0), kT2), 100);
+    EXPECT_GT(Shows(Cell(wall, 1, 1), kT1), 100);
 
     // Display power, each after its question, for the group view's receivers.
-    ClickAt(RectOf(::GetDlgItem(main, 1035)));
+    ClickCentre(::GetDlgItem(main, 1035));
     ASSERT_TRUE(AnswerNotice(program, L"Turn on all displays of Fixture Group?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
-    ClickAt(RectOf(::GetDlgItem(main, 1036)));
+    ClickCentre(::GetDlgItem(main, 1036));
     ASSERT_TRUE(AnswerNotice(program, L"Turn off all displays of Fixture Group?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
     sim.Control("state");
     EXPECT_TRUE(WaitFor([&] { return sim.CountLines("state power Q1 off") == 1; }, 3000));
 
     // Back to the locations, then the full-screen source view: the sources play large.
-    ClickAt(RectOf(::GetDlgItem(main, 1001)));
+    ClickCentre(::GetDlgItem(main, 1001));
     EXPECT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 1; }, 8000));
     ::Sleep(500);
-    ClickAt(RectOf(::GetDlgItem(main, 1051)));
+    ClickCentre(::GetDlgItem(main, 1051));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel); }, 8000));
-    EXPECT_TRUE(WaitFor([&] { return CountNear({ 165, 75, 1755, 949 }, kT2, kSampleStep) > 400; }, 15000)) << "no large previews";
-    SaveScreen("full-screen");
-    ClickAt(RectOf(::GetDlgItem(main, 1001)));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && CountNear(tile3, kT3, kSampleStep) > 150; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Shows(RECT{ 165, 75, 1755, 949 }, kT2) > 400; }, 15000)) << "no large previews";
+    SaveScreen(L"full-screen");
+    ClickCentre(::GetDlgItem(main, 1001));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && Shows(tile3, kT3) > 150; }, 15000));
     EXPECT_EQ(program.Close(), 0u);
 }

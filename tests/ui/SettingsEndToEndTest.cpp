@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include "tests/support/ClientProgram.h"
-#include "tests/support/MouseInput.h"
 #include "framework/Image.h"
+#include "tests/support/ClientProgram.h"
+#include "tests/support/Keyboard.h"
+#include "tests/support/MouseInput.h"
+#include "tests/support/Screen.h"
+#include "tests/support/Wait.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsScenario.h"
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 using namespace clienttest;
+using namespace testsupport;
 
 namespace {
 
@@ -23,7 +28,7 @@ const char kPassword[] = "e2e-Secret";
 // The installation whose groups and transmitters are switched off, its node and streams
 // on addresses of their own.
 const char kListsNode[] = "127.0.0.224";
-const int kT1 = 0x2BB3A6, kT2 = 0x3B7DD8, kT3 = 0xD8A03B;
+const Rgb kT1 = { 0x2B, 0xB3, 0xA6 }, kT2 = { 0x3B, 0x7D, 0xD8 }, kT3 = { 0xD8, 0xA0, 0x3B };
 
 // Three groups in this order, each with its own one-screen wall (North Hall: NorthWall),
 // and one streaming transmitter in each.
@@ -46,34 +51,12 @@ viewtest::CInstallation ThreeGroups() {
     return in;
 }
 
-// The source tile at this place of the list (0 first) on the 1920x1080 main window.
-RECT SourceTile(int index) {
-    const int left = 165 + 30 + index * 222;
-    return RECT{ left, 775, left + 192, 775 + 108 };
-}
+// An ASCII constant as the text to type.
+std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(text)); }
 
-void TypeText(const std::string& text) {
-    for (char c : text) {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(c);
-        in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-        in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        ::SendInput(2, in, sizeof(INPUT));
-        ::Sleep(10);
-    }
-}
-
-void Press(WORD vk, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wVk = in[1].ki.wVk = vk;
-        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(2, in, sizeof(INPUT));
-        ::Sleep(10);
-    }
-}
+// How many pixels of the screen rectangle, every other one in each direction, show the
+// transmitter's picture.
+int Shows(const RECT& r, const Rgb& picture) { return PicturePixels(ScreenGrab(r), picture, 2); }
 
 // The child dialog of the tab control that holds the control of that id.
 HWND PageWith(HWND settings, int id) {
@@ -86,8 +69,8 @@ HWND PageWith(HWND settings, int id) {
 // A click on a tab of the settings dialog. The tabs sit at the tab control's top left,
 // "Connection" first (about 100 pixels wide), then "Advanced".
 void ClickTab(HWND settings, int index) {
-    RECT t = RectOf(::GetDlgItem(settings, 1003));
-    testsupport::MouseClick(t.left + (index == 0 ? 50 : 150), t.top + 14);
+    RECT t = ScreenRect(::GetDlgItem(settings, 1003));
+    MouseClick(t.left + (index == 0 ? 50 : 150), t.top + 14);
 }
 
 int CurrentTab(HWND settings) { return static_cast<int>(::SendMessageW(::GetDlgItem(settings, 1003), TCM_GETCURSEL, 0, 0)); }
@@ -98,12 +81,12 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
     ClickTab(settings, 1);
     HWND ask = program.Find(L"", 10000, 1048);
     ASSERT_TRUE(ask) << "no password question";
-    TypeText("wrong");
-    Press(VK_RETURN);
+    TypeText(L"wrong");
+    PressKey(VK_RETURN);
     HWND box = program.Find(L"Notice", 10000);
     ASSERT_TRUE(box) << "no message for the wrong password";
     EXPECT_EQ(TextOf(::GetDlgItem(box, 0xFFFF)), L"The password is wrong.");
-    Press(VK_RETURN);
+    PressKey(VK_RETURN);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return CurrentTab(settings) == 0; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1005)) != FALSE; }, 5000))
@@ -115,8 +98,8 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
     ClickTab(settings, 1);
     ask = program.Find(L"", 10000, 1048);
     ASSERT_TRUE(ask) << "no password question the second time";
-    TypeText(kPassword);
-    Press(VK_RETURN);
+    TypeText(Wide(kPassword));
+    PressKey(VK_RETURN);
     EXPECT_TRUE(WaitFor([&] { return CurrentTab(settings) == 1; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(PageWith(settings, 1042)) != FALSE; }, 5000))
         << "the advanced page did not open";
@@ -141,7 +124,7 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     HWND change = ::GetDlgItem(warning, 1013);
     EXPECT_EQ(TextOf(change), L"Change Settings");
     ::Sleep(300);
-    Click(change);
+    ClickCentre(change);
     HWND settings = program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
     HWND tab = ::GetDlgItem(settings, 1003);
@@ -157,13 +140,13 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     HWND conn = PageWith(settings, 1005);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(conn) != FALSE; }, 5000));
     HWND edit = ::GetDlgItem(conn, 1005);
-    Click(edit);
-    Press(VK_END);
-    Press(VK_BACK, 16);
+    ClickCentre(edit);
+    PressKey(VK_END);
+    for (int i = 0; i < 16; ++i) PressKey(VK_BACK);
     ASSERT_TRUE(WaitFor([&] { return TextOf(edit).empty(); }, 5000)) << "left: " << testing::PrintToString(TextOf(edit));
-    TypeText(kNodeAddress);
+    TypeText(Wide(kNodeAddress));
     ASSERT_TRUE(WaitFor([&] { return TextOf(edit) == L"127.0.0.208"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(edit));
-    Click(::GetDlgItem(conn, 1006));
+    ClickCentre(::GetDlgItem(conn, 1006));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 10000)) << "Connect did not close the settings";
     EXPECT_TRUE(node.WaitLine("*config get devicejsonstring", 20000)) << "the program did not connect to the new node";
     EXPECT_NE(ReadConfig().find("<IP>127.0.0.208</IP>"), std::string::npos);
@@ -171,49 +154,6 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
 }
 
 namespace {
-
-// The folder the settings screenshots go to: HALVANE_SCREENSHOTS when set, else one under
-// the temporary folder.
-std::wstring ScreenshotDir() {
-    wchar_t buf[MAX_PATH] = { 0 };
-    std::wstring dir;
-    if (::GetEnvironmentVariableW(L"HALVANE_SCREENSHOTS", buf, MAX_PATH)) {
-        dir = buf;
-    } else {
-        ::GetTempPathW(MAX_PATH, buf);
-        dir = std::wstring(buf) + L"halvane-settings-shots";
-    }
-    ::CreateDirectoryW(dir.c_str(), nullptr);
-    if (dir.back() != L'\\') dir += L'\\';
-    return dir;
-}
-
-// The whole screen as a PNG file.
-bool SaveScreenPng(const std::wstring& path) {
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    bool ok = false;
-    {
-        Gdiplus::Bitmap image(bmp, nullptr);
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<BYTE> codecs(size);
-        auto* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(codecs.data());
-        if (size && Gdiplus::GetImageEncoders(count, size, info) == Gdiplus::Ok)
-            for (UINT i = 0; i < count; ++i)
-                if (wcscmp(info[i].MimeType, L"image/png") == 0)
-                    ok = image.Save(path.c_str(), &info[i].Clsid, nullptr) == Gdiplus::Ok;
-    }
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    return ok;
-}
 
 // The check box of the advanced page with this text.
 HWND BoxLabelled(HWND page, const wchar_t* label) {
@@ -229,23 +169,8 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 void WheelDown() {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    in.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
-    ::SendInput(1, &in, sizeof(in));
+    MouseWheel(-WHEEL_DELTA);
     ::Sleep(150);
-}
-
-// Alt+F4 on the keyboard: how an operator closes the active window when its caption is
-// not on the screen (under Xvfb no window manager draws one).
-void PressAltF4() {
-    INPUT in[4] = {};
-    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[3].ki.wVk = VK_MENU;
-    in[1].ki.wVk = in[2].ki.wVk = VK_F4;
-    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, in, sizeof(INPUT));
 }
 
 }  // namespace
@@ -265,24 +190,21 @@ TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
     ASSERT_TRUE(program.Start());
     HWND main = program.Find(L"Pexora", 20000);
     ASSERT_TRUE(main);
-    HWND panel = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        panel = FindPanel(main);
-        return panel && VisibleChildren(panel).size() == 3;
-    }, 20000)) << "no location view of the three groups";
+    HWND panel = WaitForLocations(main, 3, 20000);
+    ASSERT_TRUE(panel) << "no location view of the three groups";
     // The source list: the child of the main window under the first tile, one tile each.
     HWND list = nullptr;
     for (HWND c : VisibleChildren(main)) {
-        const RECT r = RectOf(c);
-        if (c != panel && ::PtInRect(&r, Centre(SourceTile(0))) && !VisibleChildren(c).empty()) list = c;
+        const RECT r = ScreenRect(c);
+        if (c != panel && ::PtInRect(&r, CentreOf(SourceTile(0))) && !VisibleChildren(c).empty()) list = c;
     }
     ASSERT_TRUE(list) << "no source list";
     EXPECT_TRUE(WaitFor([&] {
-        return CountNear(SourceTile(0), kT1) > 200 && CountNear(SourceTile(1), kT2) > 200 && CountNear(SourceTile(2), kT3) > 200;
+        return Shows(SourceTile(0), kT1) > 200 && Shows(SourceTile(1), kT2) > 200 && Shows(SourceTile(2), kT3) > 200;
     }, 15000)) << "the source tiles do not show their transmitters";
     EXPECT_EQ(VisibleChildren(list).size(), 3u);
 
-    Click(::GetDlgItem(main, 1003));   // Setting
+    ClickCentre(::GetDlgItem(main, 1003));   // Setting
     HWND settings = program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
     UnlockAdvanced(program, settings);
@@ -296,40 +218,38 @@ TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
     ASSERT_TRUE(group && tx) << "no check boxes for the group or the transmitter";
     for (const wchar_t* label : { L"South Hall", L"West Hall", L"Cam North", L"Cam West" })
         EXPECT_TRUE(BoxLabelled(page, label)) << "no check box " << testing::PrintToString(std::wstring(label));
-    const POINT over = Centre(RectOf(page));
-    testsupport::MouseMoveTo(over.x, over.y);
-    for (int i = 0; i < 20 && !(Inside(RectOf(group), RectOf(page)) && Inside(RectOf(tx), RectOf(page))); ++i) WheelDown();
-    ASSERT_TRUE(Inside(RectOf(group), RectOf(page)) && Inside(RectOf(tx), RectOf(page))) << "the boxes cannot be scrolled into view";
+    const auto inView = [&] { return Inside(ScreenRect(group), ScreenRect(page)) && Inside(ScreenRect(tx), ScreenRect(page)); };
+    const POINT over = CentreOf(page);
+    MouseMoveTo(over.x, over.y);
+    for (int i = 0; i < 20 && !inView(); ++i) WheelDown();
+    ASSERT_TRUE(inView()) << "the boxes cannot be scrolled into view";
     for (HWND box : { group, tx }) {
         EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-        Click(box);
+        ClickCentre(box);
         EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000))
             << "the click did not untick " << testing::PrintToString(TextOf(box));
     }
     ::Sleep(300);
-    EXPECT_TRUE(SaveScreenPng(ScreenshotDir() + L"settings-e2e-advanced-lists.png"));
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"settings-e2e-advanced-lists.png")));
     EXPECT_EQ(ReadConfig().find("North Hall,"), std::string::npos) << "stored before the settings closed";
 
     ASSERT_EQ(::GetForegroundWindow(), settings);
-    PressAltF4();
+    // Alt+F4: how an operator closes the active window when its caption is not on the
+    // screen (under Xvfb no window manager draws one).
+    PressKeyWith(VK_MENU, VK_F4);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000)) << "Alt+F4 did not close the settings";
 
     // The source list without Cam South: Cam West moves up to its place.
     EXPECT_TRUE(WaitFor([&] { return VisibleChildren(list).size() == 2; }, 10000))
         << VisibleChildren(list).size() << " source tiles";
-    EXPECT_TRUE(WaitFor([&] { return CountNear(SourceTile(0), kT1) > 200 && CountNear(SourceTile(1), kT3) > 200; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return Shows(SourceTile(0), kT1) > 200 && Shows(SourceTile(1), kT3) > 200; }, 15000))
         << "the other transmitters are not shown in order";
     const RECT band = { SourceTile(0).left, SourceTile(0).top, SourceTile(2).right, SourceTile(0).bottom };
-    EXPECT_LT(CountNear(band, kT2), 20) << "Cam South is still shown";
+    EXPECT_LT(Shows(band, kT2), 20) << "Cam South is still shown";
     // The location view without North Hall: its first tile is South Hall's.
     ASSERT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 2; }, 10000))
         << VisibleChildren(panel).size() << " location tiles";
-    RECT first = RectOf(VisibleChildren(panel).back());
-    for (HWND l : VisibleChildren(panel)) {
-        RECT r = RectOf(l);
-        if (r.left < first.left || (r.left == first.left && r.top < first.top)) first = r;
-    }
-    ClickAt(first);
+    ClickCentre(FirstLocation(panel));
     EXPECT_TRUE(node.WaitLine("*param get SouthWall \\r\\n", 8000)) << "the first location is not South Hall";
     EXPECT_EQ(CountReceived(node, "param get NorthWall \\r\\n"), 0u);
 
