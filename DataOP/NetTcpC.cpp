@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/LogFile.h"
@@ -321,15 +322,19 @@ void CNetTcpC::RunReceiveLoop() {
     std::unique_ptr<char[]> chunkBuffer(new char[kRecvBufferSize]);
     char* const chunk = chunkBuffer.get();
     m_dwLastRecv = Now();
+    // Why the loop ended, for the log: a link that ends by itself is otherwise a mystery.
+    std::string why = "asked to stop";
     while (m_nThreadState == kThreadRunning) {
         const DWORD now = Now();
         if (now - m_dwLastRecv > m_timings.silenceLimitMs) {
+            why = "nothing received for " + std::to_string(now - m_dwLastRecv) + " ms";
             m_nCloseReason = kCloseLost;
             break;
         }
         int error = 0;
         bool sent = FlushSendQueue(error);
         if (!sent && error >= 10000) {
+            why = "send error " + std::to_string(error);
             m_nCloseReason = kCloseLost;
             break;
         }
@@ -341,21 +346,26 @@ void CNetTcpC::RunReceiveLoop() {
 
         m_dwLastRecv = m_dwLastActive = Now();
         int got = ::recv(s, chunk, static_cast<int>(kRecvBufferSize), 0);
-        if (got < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) continue;
+        const int recvError = got < 0 ? ::WSAGetLastError() : 0;
+        if (got < 0 && recvError == WSAEWOULDBLOCK) continue;
         if (got <= 0) {
+            why = got == 0 ? "closed by the peer" : "receive error " + std::to_string(recvError);
             m_nCloseReason = kCloseLost;
             break;
         }
         int result = ProcessReceived(chunk, got);
         if (result < 0) {
+            why = "receive buffer overflow";
             m_nCloseReason = kCloseLost;
             break;
         }
         if (result == 0) {
+            why = "closed by a frame handler";
             m_nCloseReason = kCloseByHandler;
             break;
         }
     }
+    CLogFile::GetInstance()->Write("The link to the node ends: %s", why.c_str());
 
     // The socket goes first, so that a new Connect, which waits for connected to fall,
     // never has its own socket closed here.

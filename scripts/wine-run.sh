@@ -53,6 +53,17 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; the
   name=$(basename "${1:-run}" .exe)-$(dirname "$(readlink -f "${1:-.}")" | md5sum | cut -c1-8)
   [ -n "${HALVANE_DOCUMENTS:-}" ] && name=documents-$(echo "$HALVANE_DOCUMENTS" | md5sum | cut -c1-12)
   WINEPREFIX=$XDG_CACHE_HOME/halvane-wine-iso/$name
+  if [ -z "${HALVANE_DOCUMENTS:-}" ]; then
+    # A test program runs once at a time per prefix. A second run would share the first's
+    # wineserver, which makes the sockets of both in the network namespace of whichever
+    # started it (their fixed addresses then collide: one run's program talks to the other
+    # run's node), and would point the first's Documents link at its own folder. A server
+    # left by an earlier run, maybe from another namespace, is ended first.
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 7>"$WINEPREFIX.run.lock"
+    flock 7
+    WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 7>&-
+  fi
   if [ ! -f "$WINEPREFIX/.halvane-ready" ]; then
     rm -rf "$WINEPREFIX"; mkdir -p "$WINEPREFIX/drive_c"
     (cd "$base" && cp -a dosdevices ./*.reg .update-timestamp "$WINEPREFIX/")
@@ -72,7 +83,8 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; the
   fi
   user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v '/Public$' | head -n1)
   rm -f "$user_dir/Documents"; ln -s "$docs" "$user_dir/Documents"
-  wine "$@"; rc=$?
+  # The lock stays with this script: a program left behind must not hold it for the next run.
+  wine "$@" 7>&-; rc=$?
   [ -z "${HALVANE_DOCUMENTS:-}" ] && rm -rf "$docs"
   exit $rc
 fi

@@ -196,6 +196,7 @@ TEST(ThreadServer_Silence, QuietNodeDroppedAndReconnected) {
     const Case cases[] = {{"system clock", false}, {"clock wrapping round zero", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        CTempLog log;
         CLoopbackPeer peer;
         CStatusRecorder status;
         NetTcpTimings timings = FastTimings();
@@ -215,6 +216,7 @@ TEST(ThreadServer_Silence, QuietNodeDroppedAndReconnected) {
         EXPECT_EQ(1, client.Disconnects());
         EXPECT_TRUE(peer.Received(0).empty()) << "no heartbeat before the first data";
         EXPECT_TRUE(client.Heartbeats().empty());
+        EXPECT_TRUE(log.Contains("The link to the node ends: nothing received for "));
     }
 }
 
@@ -258,6 +260,7 @@ TEST(ThreadServer_Heartbeat, NotInAPassThatSentData) {
 // A frame handler that returns 0 closes the link after its frame was consumed, without
 // the disconnect handling and without reconnecting.
 TEST(ThreadServer_HandlerClose, ClosesWithoutReconnect) {
+    CTempLog log;
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
@@ -276,6 +279,7 @@ TEST(ThreadServer_HandlerClose, ClosesWithoutReconnect) {
     EXPECT_EQ(0, client.Disconnects());
     EXPECT_TRUE(status.States().empty());
     EXPECT_EQ(0, client.IsReconnectRunning());
+    EXPECT_TRUE(log.Contains("The link to the node ends: closed by a frame handler"));
 }
 
 // A frame whose handling throws is dropped alone: the exception leaves neither the
@@ -304,6 +308,7 @@ TEST(ThreadServer_HandlerThrows, FrameDroppedLinkKept) {
 // After a loss the first attempt follows at once; while the node refuses, each further
 // attempt waits the pause after the previous one; when the node is back the link is.
 TEST(ReconnectThread_Pause, AttemptsSpacedWhileRefused) {
+    CTempLog log;
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
@@ -326,6 +331,7 @@ TEST(ReconnectThread_Pause, AttemptsSpacedWhileRefused) {
     EXPECT_EQ(std::vector<int>{0}, status.States());
     EXPECT_EQ(1, client.SendData(6, "again\n"));
     EXPECT_TRUE(peer.WaitReceived(1, "again\n", 2000));
+    EXPECT_TRUE(log.Contains("The link to the node ends: closed by the peer"));
 }
 
 // A link that the reconnect thread made and that is lost again while that thread is
