@@ -23,7 +23,7 @@ struct ChildResult {
     DWORD exitCode;
 };
 
-// Runs the crash child with its output (and the debugger's backtrace) thrown away; a
+// Runs the crash child with its output thrown away; a
 // child that does not end within the limit is ended and reported as hung.
 ChildResult RunChild(const char* mode, const wchar_t* program = L"app_crash_child.exe") {
     SECURITY_ATTRIBUTES sa = { sizeof(sa), nullptr, TRUE };
@@ -39,7 +39,9 @@ ChildResult RunChild(const char* mode, const wchar_t* program = L"app_crash_chil
     BOOL started = ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     ::CloseHandle(nul);
     if (!started) return r;
-    r.ended = ::WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    // A hang detector, not a speed check: Wine writes a dump of this large program slowly,
+    // and on a loaded machine very slowly.
+    r.ended = ::WaitForSingleObject(pi.hProcess, 180000) == WAIT_OBJECT_0;
     if (!r.ended) ::TerminateProcess(pi.hProcess, 99);
     ::GetExitCodeProcess(pi.hProcess, &r.exitCode);
     ::CloseHandle(pi.hThread);
@@ -83,6 +85,14 @@ void ExpectWholeDump(const std::string& dump, DWORD* threadId, DWORD* code) {
 
 class CrashDumpTest : public ::testing::Test {
 protected:
+    // Wine starts its debugger for every unhandled fault, and under load the debugger can
+    // take longer to attach and print than any bound on the child; with no debugger named
+    // the system ends the faulting process at once, as Windows does without one. The
+    // test's prefix is its own, so the change stays there.
+    static void SetUpTestSuite() {
+        ::RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug",
+                             L"Debugger");
+    }
     void SetUp() override {
         ::CreateDirectoryW(DataDir().c_str(), nullptr);
         ::DeleteFileW(Dump().c_str());

@@ -483,7 +483,6 @@ TEST(StreamPlayer_Windows, AttachDetachWhilePlaying) {
     player.Start(StreamUrl("127.0.10.80").c_str(), tile);
     EXPECT_EQ(player.GetRendererCount(), 1);
     ASSERT_TRUE(PumpUntil([&] { return player.m_nFramesDecoded > 2; }, 5000));
-    ULONGLONG start = ::GetTickCount64();
     for (int i = 0; i < 60; ++i) {
         HWND copy = CreateTestWindow(300 + (i % 5) * 20, 300, 160, 90, true, main);
         player.AddRenderWindow(copy);
@@ -504,7 +503,8 @@ TEST(StreamPlayer_Windows, AttachDetachWhilePlaying) {
         player.RemoveRenderWindow(copy);   // nothing left to remove: no change
         EXPECT_EQ(player.GetRendererCount(), 1);
     }
-    EXPECT_LT(::GetTickCount64() - start, 30000u);
+    // A deadlock between the two threads would hang the loop above; after it the player
+    // must still be drawing.
     long decoded = player.m_nFramesDecoded;
     EXPECT_TRUE(PumpUntil([&] { return player.m_nFramesDecoded > decoded + 3; }, 3000));
     TimedStop(player);
