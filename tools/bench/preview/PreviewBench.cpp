@@ -8,6 +8,7 @@
 #include "preview/ColorConvert.h"
 #include "preview/StreamPlayer.h"
 #include "ui/LayoutMetrics.h"
+#include "tools/bench/BenchClock.h"
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -16,16 +17,7 @@
 
 namespace {
 
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
+double Seconds() { return BenchSeconds(); }
 
 double ProcessCpuSeconds() {
     FILETIME created, exited, kernel, user;

@@ -8,6 +8,7 @@
 #include "preview/StreamPlayer.h"
 #include "tools/siminstall/TransmitterServer.h"
 #include "ui/LayoutMetrics.h"
+#include "tools/bench/BenchClock.h"
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,16 +16,7 @@
 
 namespace {
 
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
+double Seconds() { return BenchSeconds(); }
 
 TransmitterConfig Config(const char* address, SimMisbehaviour misbehave) {
     TransmitterConfig c;

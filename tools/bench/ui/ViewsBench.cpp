@@ -17,6 +17,7 @@
 #include "app/PexoraApp.h"
 #include "framework/Image.h"
 #include "model/JsonDataManager.h"
+#include "tools/bench/BenchClock.h"
 #include "preview/StreamPlayer.h"
 #include "tests/support/SimProcess.h"
 #include "tests/ui/ViewsScenario.h"
@@ -34,16 +35,7 @@ namespace {
 const char kNode[] = "127.0.1.250";
 const int kGroups = 8, kTxPerGroup = 8, kWallsPerGroup = 2, kStalled = 16;
 
-double Ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
+double Ms() { return 1000.0 * BenchSeconds(); }
 
 std::string TxName(int i) { return "TX-" + std::to_string(i + 1); }
 std::string TxAddress(int i) { return "127.0.1." + std::to_string(i + 1); }
