@@ -102,26 +102,25 @@ std::vector<std::string> GroupsInOrder(const CGather& groups) {
 
 // ---- the configuration's selections ------------------------------------------------------
 
+namespace {
+
+// The switched-off names of one selection text; an empty text is stored as "nothing off".
+std::vector<std::wstring> ReadSelection(const std::wstring& text, int (CLocalConfig::*store)(const std::wstring&),
+                                        const wchar_t* allOn) {
+    if (!text.empty()) return SplitSelection(text);
+    (CLocalConfig::GetInstance()->*store)(allOn);
+    return {};
+}
+
+}  // namespace
+
 void CPexoraDlg::ReadTxSelection() {
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    std::wstring text = config->GetTx();
-    theApp.m_vecDisabledTx.clear();
-    if (text.empty()) {
-        config->SetTx(L"Enable ALL");
-        return;
-    }
-    theApp.m_vecDisabledTx = SplitSelection(text);
+    theApp.m_vecDisabledTx = ReadSelection(CLocalConfig::GetInstance()->GetTx(), &CLocalConfig::SetTx, L"Enable ALL");
 }
 
 void CPexoraDlg::ReadGroupSelection() {
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    std::wstring text = config->GetGroup();
-    theApp.m_vecDisabledGroups.clear();
-    if (text.empty()) {
-        config->SetGroup(L"Enable All");
-        return;
-    }
-    theApp.m_vecDisabledGroups = SplitSelection(text);
+    theApp.m_vecDisabledGroups =
+        ReadSelection(CLocalConfig::GetInstance()->GetGroup(), &CLocalConfig::SetGroup, L"Enable All");
 }
 
 // ---- device and scene descriptions -------------------------------------------------------
@@ -251,9 +250,7 @@ LRESULT CPexoraDlg::OnSwitchDisplayView(WPARAM wParam, LPARAM lParam) {
         RECT header = { static_cast<int>(200 * m.m_fScaleX), client.top,
                         client.right - static_cast<int>(200 * m.m_fScaleX), static_cast<int>(80 * m.m_fScaleY) };
         RedrawWindow(&header, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        RECT row;
-        m_btnTxFullScreen.GetWindowRect(&row);
-        ScreenToClient(&row);
+        RECT row = ChildRect(m_btnTxFullScreen);
         row.left = client.left;
         row.right = client.right;
         RedrawWindow(&row, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
