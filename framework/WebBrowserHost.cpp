@@ -45,7 +45,21 @@ IDispatch* DispatchArg(const VARIANT& v) {
 // The OLE side of the host: client site, in-place site and frame of the control, and the
 // sink of its navigation events. Reference counted; the host drops its events pointer
 // before it lets go, so a late call from the control reaches nobody.
-class CBrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public IDispatch {
+// An event sink called only by dispatch id: it has no type information and no names.
+class CIdOnlyDispatch : public IDispatch {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override {
+        if (pctinfo) *pctinfo = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override {
+        if (ppTInfo) *ppTInfo = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+};
+
+class CBrowserSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public CIdOnlyDispatch {
 public:
     CBrowserSite(HWND parent, const RECT& rect, IHtmlBrowser::IEvents* events)
         : m_hParent(parent), m_rect(rect), m_pEvents(events) {}
@@ -138,15 +152,6 @@ public:
     STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
     // IDispatch: the control's DWebBrowserEvents2. Arguments come last-first.
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override {
-        if (pctinfo) *pctinfo = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override {
-        if (ppTInfo) *ppTInfo = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
         if (!m_pEvents || !params) return S_OK;
         AddRef();   // a handler may end the host meanwhile
@@ -171,7 +176,7 @@ private:
 };
 
 // The function object a page element calls for one of its events.
-class CElementHandler final : public IDispatch {
+class CElementHandler final : public CIdOnlyDispatch {
 public:
     CElementHandler(CBrowserSite* site, const wchar_t* id, const wchar_t* eventName, IHTMLElement* element)
         : m_pSite(site), m_strId(id), m_strEvent(eventName), m_pElement(element) {
@@ -192,15 +197,6 @@ public:
         if (n == 0) delete this;
         return static_cast<ULONG>(n);
     }
-    STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override {
-        if (pctinfo) *pctinfo = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override {
-        if (ppTInfo) *ppTInfo = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
         if (IHtmlBrowser::IEvents* events = m_pSite->Events())
