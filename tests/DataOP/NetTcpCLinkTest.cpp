@@ -96,6 +96,15 @@ size_t CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
+// Connects the client to the peer as the node link runs it: reporting its losses to the
+// owner and reconnecting after them.
+void ConnectOwned(CLineClient& client, CStatusRecorder& status, CLoopbackPeer& peer) {
+    client.SetLinkOwner(&status);
+    client.SetAutoReconnect(1);
+    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+}
+
 // A clock that wraps round zero shortly after the test starts.
 DWORD g_clockOffset = 0;
 DWORD WrappingClock() { return ::timeGetTime() + g_clockOffset; }
@@ -264,10 +273,7 @@ TEST(ThreadServer_HandlerClose, ClosesWithoutReconnect) {
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
-    client.SetLinkOwner(&status);
-    client.SetAutoReconnect(1);
-    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectOwned(client, status, peer));
     peer.Send("one\nbye\nafter\n");
     ASSERT_TRUE(WaitFor([&] { return client.GetThreadState() == 0; }, 2000));
     EXPECT_EQ((std::vector<std::string>{"one", "bye"}), client.Frames());
@@ -289,10 +295,7 @@ TEST(ThreadServer_HandlerThrows, FrameDroppedLinkKept) {
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
-    client.SetLinkOwner(&status);
-    client.SetAutoReconnect(1);
-    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectOwned(client, status, peer));
     peer.Send("one\nthrow\ntwo\n");
     ASSERT_TRUE(WaitFor([&] { return client.Frames().size() == 3; }, 2000));
     EXPECT_EQ((std::vector<std::string>{"one", "throw", "two"}), client.Frames());
@@ -312,10 +315,7 @@ TEST(ReconnectThread_Pause, AttemptsSpacedWhileRefused) {
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
-    client.SetLinkOwner(&status);
-    client.SetAutoReconnect(1);
-    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectOwned(client, status, peer));
     peer.StopListening();
     const DWORD lostAt = ::GetTickCount();
     peer.CloseNewest();
@@ -361,10 +361,7 @@ TEST(ThreadServer_StoppedReader, DoesNotFreezeAndDropsTheLink) {
     CStatusRecorder status;
     CTempLog log;
     CLineClient client;
-    client.SetLinkOwner(&status);
-    client.SetAutoReconnect(1);
-    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectOwned(client, status, peer));
     client.SetSocketSendBuffer(4096);
     peer.SetReading(false);
 
@@ -496,10 +493,7 @@ TEST(ReportConnectStatus_Cleared, NoReportAfterTheOwnerLeft) {
     CLoopbackPeer peer;
     CStatusRecorder status;
     CLineClient client;
-    client.SetLinkOwner(&status);
-    client.SetAutoReconnect(1);
-    ASSERT_EQ(1, client.Connect("127.0.0.1", peer.Port()));
-    ASSERT_TRUE(peer.WaitAccepted(1, 2000));
+    ASSERT_NO_FATAL_FAILURE(ConnectOwned(client, status, peer));
     peer.CloseNewest();
     ASSERT_TRUE(peer.WaitAccepted(2, 3000));
     client.SetLinkOwner(nullptr);

@@ -20,6 +20,7 @@
 #include "ui/SavePresetDlg.h"
 #include "ui/TVWallDlg.h"
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,22 @@ inline void OpenGroup(CPexoraDlg& dlg, const wchar_t* group) {
 inline bool WaitForLocations(CPexoraDlg& dlg, size_t n) {
     return uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == n; },
                              20000);
+}
+
+// Runs the main window as RunModalScript does, the script's steps starting once the
+// location list shows `locations` tiles; a list that does not come ends the script.
+inline INT_PTR RunFromLocations(CMainDlg& dlg, size_t locations, std::function<bool()> step, DWORD timeoutMs) {
+    bool listed = false;
+    return uitest::RunModalScript(dlg, [&] {
+        if (!listed) {
+            if (!WaitForLocations(dlg, locations)) {
+                ADD_FAILURE() << "required: a location list of " << locations << " tiles";
+                return true;
+            }
+            listed = true;
+        }
+        return step();
+    }, timeoutMs);
 }
 
 }  // namespace buttontest

@@ -286,8 +286,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
     Dialogs dialogs;
     PlayPasses passes;
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 3));
+    INT_PTR r = RunFromLocations(dlg, 3, [&] {
         REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
         HWND previousList = nullptr;
         for (int round = 1; round <= 2; ++round) {
@@ -357,8 +356,7 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
     Dialogs dialogs;
     PlayPasses passes;
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 3));
+    INT_PTR r = RunFromLocations(dlg, 3, [&] {
         REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);

@@ -91,8 +91,7 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
     Boxes boxes({ IDOK });
     SlotClicker slot(2);
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 4));
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         slot.Arm();
         testsupport::PumpFor(300);
         testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
@@ -133,8 +132,7 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
     Boxes boxes({ IDCANCEL });
     SlotClicker slot(0);
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 4));
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         slot.Arm();
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg));
@@ -196,8 +194,7 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
     CLocalConfig::GetInstance()->SetPreset(L"preset1" + std::wstring(kFixture), stored);
     Boxes boxes({ IDCANCEL });
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 4));
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg));
         testsupport::PumpFor(300);
@@ -247,8 +244,7 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
     config->SetPreset(L"preset1" + std::wstring(kFixture), L"matrix set T2 R9,");
     Boxes boxes({ IDOK });
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 4));
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         auto open = [&](const wchar_t* group) {
             const size_t asked = node.Count("matrix get\\r\\n");
             OpenGroup(dlg, group);
@@ -292,8 +288,7 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
     REQUIRE_NODE(node);
     Boxes boxes({ IDOK });
     CMainDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        REQUIRE(WaitForLocations(dlg, 4));
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         testsupport::PumpFor(300);
         auto click = [&](CPngButton& b) {
             const size_t before = node.Received().size();

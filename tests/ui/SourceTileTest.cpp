@@ -164,12 +164,15 @@ struct TileStage : Stage {
 };
 
 // The press goes to a point 20 pixels off the last release, so two never make a double
-// click; the drag then runs in even steps to `to`.
+// click, and returns where the cursor went down; the drag then runs in even steps to `to`.
 POINT g_lastRelease = { -100, -100 };
-void Press(POINT at) {
+POINT Press(POINT at) {
     if (std::abs(at.x - g_lastRelease.x) < 8 && std::abs(at.y - g_lastRelease.y) < 8) at.x += 20;
     testsupport::MouseMoveTo(at.x, at.y);
     testsupport::MouseLeftDown();
+    POINT p;
+    ::GetCursorPos(&p);
+    return p;
 }
 void MoveThrough(POINT from, POINT to, int steps = 12) {
     for (int i = 1; i <= steps; ++i) {
@@ -185,9 +188,7 @@ void Release() {
     testsupport::PumpFor(120);
 }
 void Drag(POINT from, POINT to) {
-    Press(from);
-    ::GetCursorPos(&from);
-    MoveThrough(from, to);
+    MoveThrough(Press(from), to);
     Release();
 }
 
@@ -215,9 +216,7 @@ TEST(SourceTile_Drag, StartsPastTenPixelsWithAFloatOnThePointer) {
     ASSERT_TRUE(s.Build());
     CWndStatic* tile = s.cam1();
     const POINT c = TileCentre(tile);
-    Press(c);
-    POINT press;
-    ::GetCursorPos(&press);
+    const POINT press = Press(c);
     testsupport::MouseMoveTo(press.x + 6, press.y + 8);
     testsupport::PumpFor(30);
     EXPECT_EQ(tile->m_bDragging, 0);
@@ -254,9 +253,7 @@ TEST(SourceTile_Drag, OfflineOrFramelessTilesStay) {
     for (size_t index : { 1u, 2u }) {
         CWndStatic* tile = s.Tile(index);
         SCOPED_TRACE(WStringToUtf8(tile->m_szName));
-        Press(TileCentre(tile));
-        POINT p;
-        ::GetCursorPos(&p);
+        const POINT p = Press(TileCentre(tile));
         MoveThrough(p, TileCentre(s.DisplayOf("RX-20")));
         EXPECT_EQ(tile->m_bDragging, 0);
         EXPECT_EQ(tile->m_pFloat, nullptr);
@@ -357,9 +354,7 @@ TEST(SourceTile_All, FeedbackAndDropInBothViews) {
     const POINT all = TileCentre(&s.all);
 
     CTVWallDlg* wall = s.HallView("HALL-Quad");
-    Press(TileCentre(tile));
-    POINT p;
-    ::GetCursorPos(&p);
+    const POINT p = Press(TileCentre(tile));
     MoveThrough(p, all);
     EXPECT_EQ(s.all.m_bHighlight, 1);
     EXPECT_EQ(s.all.m_nFontWeight, 700);
@@ -456,9 +451,7 @@ TEST(SourceTile_Switch, FocusLostToNoWindowFinishesTheDrop) {
     s.DeskView();
     CWndStatic* tile = s.cam1();
     CTVWallDlg* desk = s.DisplayOf("RX-21");
-    Press(TileCentre(tile));
-    POINT p;
-    ::GetCursorPos(&p);
+    const POINT p = Press(TileCentre(tile));
     MoveThrough(p, TileCentre(desk));
     ASSERT_NE(tile->m_pFloat, nullptr);
     ASSERT_EQ(::GetFocus(), tile->m_pFloat->m_hWnd) << "the float shown for the drag has the focus";
@@ -486,9 +479,7 @@ TEST(SourceTile_Float, UnplacedFloatDeletesItself) {
     ASSERT_TRUE(s.Build());
     s.DeskView();
     CWndStatic* tile = s.cam1();
-    Press(TileCentre(tile));
-    POINT p;
-    ::GetCursorPos(&p);
+    const POINT p = Press(TileCentre(tile));
     MoveThrough(p, POINT{ p.x + 300, p.y - 400 });
     ASSERT_NE(tile->m_pFloat, nullptr);
     const HWND f = tile->m_pFloat->m_hWnd;
@@ -522,9 +513,7 @@ TEST(SourceTile_Show, CopiesOnTheReceiversDisplays) {
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 1);
 
     s.DeskView();
-    Press(TileCentre(tile));
-    POINT p;
-    ::GetCursorPos(&p);
+    const POINT p = Press(TileCentre(tile));
     MoveThrough(p, POINT{ p.x + 40, p.y - 300 });
     CVideoDlg* dragged = tile->m_pFloat;
     ASSERT_NE(dragged, nullptr);
@@ -646,9 +635,7 @@ TEST(SourceTile_Paint, Screenshots) {
         testsupport::PumpFor(500);
         EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-list.png")));
 
-        Press(TileCentre(s.Tile(3)));
-        POINT p;
-        ::GetCursorPos(&p);
+        const POINT p = Press(TileCentre(s.Tile(3)));
         MoveThrough(p, CellCentre(wall, "1_1"));
         testsupport::PumpFor(300);
         EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-drag.png")));

@@ -22,6 +22,7 @@
 #include "ui/TvWallInfoDlg.h"
 #include "ui/VideoDlg.h"
 #include "ui/WndStatic.h"
+#include <functional>
 #include <memory>
 
 namespace {
@@ -185,6 +186,33 @@ public:
     ~CViewsDlg() override { theApp.m_pMainWnd = nullptr; }
 };
 
+// Runs the views as RunModalScript does, the script's steps starting once the location
+// list shows `locations` tiles; a list that does not come ends the script.
+INT_PTR RunFromLocations(CViewsDlg& dlg, size_t locations, std::function<bool()> step, DWORD timeoutMs) {
+    bool listed = false;
+    return uitest::RunModalScript(dlg, [&] {
+        if (!listed) {
+            if (!WaitForLocations(dlg, locations)) {
+                ADD_FAILURE() << "no location list; tiles: " << dlg.m_displayPanel.m_tiles.size();
+                return true;
+            }
+            listed = true;
+        }
+        return step();
+    }, timeoutMs);
+}
+
+// Opens a group and waits for the switching report it asks for first; a failure is
+// recorded and false returned, for the script step to end.
+bool OpenGroupAndWait(CViewsDlg& dlg, Node& node, const wchar_t* group) {
+    OpenGroup(dlg, group);
+    if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
+        ADD_FAILURE() << "the group view asked nothing";
+        return false;
+    }
+    return true;
+}
+
 class ViewsFlow : public ::testing::Test {};
 
 }  // namespace
@@ -202,11 +230,7 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
     CLocalConfig::GetInstance()->SetPreset(L"preset2Control Room", L"matrix set CAM-1 RX-D1,");
 
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 4)) {
-            ADD_FAILURE() << "no location list; tiles: " << dlg.m_displayPanel.m_tiles.size();
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         const std::vector<std::wstring> groups = { L"Control Room", L"Annex", L"Basement", L"Archive" };
         EXPECT_EQ(LocationNames(dlg), groups);
         std::vector<std::string> asked = node.Received();
@@ -299,11 +323,7 @@ TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
     REQUIRE_NODE(node);
     Configure(L"Enable ALL", L"Enable All");
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 5)) {
-            ADD_FAILURE() << "no location list";
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 5, [&] {
         OpenGroup(dlg, L"Control Room");
         CTVWallPXDlg* hall = nullptr;
         if (!uitest::PumpUntil([&] {
@@ -359,11 +379,7 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
     REQUIRE_NODE(node);
     Configure(L"", L"");
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 5)) {
-            ADD_FAILURE() << "no location list";
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 5, [&] {
         EXPECT_EQ(CLocalConfig::GetInstance()->GetTx(), L"Enable ALL");
         EXPECT_EQ(CLocalConfig::GetInstance()->GetGroup(), L"Enable All");
         EXPECT_TRUE(theApp.m_vecDisabledTx.empty());
@@ -412,11 +428,7 @@ TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
     REQUIRE_NODE(node);
     Configure(L"Enable ALL", L"Hidden,");
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 4)) {
-            ADD_FAILURE() << "no location list";
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 4, [&] {
         dlg.SetStatusText(L"kept");
         OpenGroup(dlg, L"Archive", 2, 1);
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3 && dlg.m_displayPanel.m_nPage == 2; },
@@ -442,16 +454,8 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
     REQUIRE_NODE(node);
     Configure(L"Enable ALL", L"Enable All");
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 5)) {
-            ADD_FAILURE() << "no location list";
-            return true;
-        }
-        OpenGroup(dlg, L"Annex");
-        if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
-            ADD_FAILURE() << "the group view asked nothing";
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+        if (!OpenGroupAndWait(dlg, node, L"Annex")) return true;
         uitest::PumpUntil([] { return false; }, 300);
         dlg.SetStatusText(L"kept");
         dlg.m_bRefreshAfterPreset = 1;
@@ -491,16 +495,8 @@ TEST_F(ViewsFlow, RefreshViews_ReopensGroupOrShowsLocations) {
     REQUIRE_NODE(node);
     Configure(L"Enable ALL", L"Enable All");
     CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
-        if (!WaitForLocations(dlg, 5)) {
-            ADD_FAILURE() << "no location list";
-            return true;
-        }
-        OpenGroup(dlg, L"Annex");
-        if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
-            ADD_FAILURE() << "the group view asked nothing";
-            return true;
-        }
+    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+        if (!OpenGroupAndWait(dlg, node, L"Annex")) return true;
         dlg.StopPreviews();   // as the settings dialog does before it asks for the refresh
         CLocalConfig::GetInstance()->SetTx(L"PC-1,");
         dlg.ReadTxSelection();
