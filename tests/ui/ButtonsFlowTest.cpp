@@ -305,7 +305,9 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             // A window of its own each time: the mark left on the last one is not on it.
             HWND list = dlg.m_fullScreenList.m_hWnd;
             EXPECT_TRUE(list && ::IsWindowVisible(list));
-            if (previousList) EXPECT_FALSE(::GetPropW(list, L"HalvaneTestMark")) << "the window was not made anew";
+            if (previousList) {
+                EXPECT_FALSE(::GetPropW(list, L"HalvaneTestMark")) << "the window was not made anew";
+            }
             ::SetPropW(list, L"HalvaneTestMark", reinterpret_cast<HANDLE>(1));
             previousList = list;
             const RECT at = ClientRectOf(dlg, dlg.m_fullScreenList);

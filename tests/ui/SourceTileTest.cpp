@@ -369,7 +369,9 @@ TEST(SourceTile_All, FeedbackAndDropInBothViews) {
     EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-1 RX-01 RX-02 RX-04 RX-07 RX-10\r\n"));
     EXPECT_EQ(wall->m_windows.size(), 3u);
     for (CTVWallDlg* t : s.panel.m_tiles) {
-        if (t != wall) EXPECT_TRUE(t->m_windows.empty());
+        if (t != wall) {
+            EXPECT_TRUE(t->m_windows.empty());
+        }
     }
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 3);
     EXPECT_EQ(tile->m_player.GetRendererCount(), 4);

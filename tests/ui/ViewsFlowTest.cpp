@@ -406,7 +406,9 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         EXPECT_EQ(Count(asked, "matrix get\\r\\n"), 1u);
         EXPECT_EQ(dlg.GetStatusText(), L"Annex");
         CTVWallDlg* annex = VisibleTile(dlg);
-        if (annex) EXPECT_EQ(PreviewsOn(annex).empty() ? L"" : PreviewsOn(annex)[0].source, L"CAM-2");
+        if (annex) {
+            EXPECT_EQ(PreviewsOn(annex).empty() ? L"" : PreviewsOn(annex)[0].source, L"CAM-2");
+        }
 
         // Basement's report names a transmitter without a tile: nothing is shown.
         OpenGroup(dlg, L"Basement");
