@@ -4,9 +4,14 @@
 # renderer for DirectDraw, an X display (an Xvfb of our own when none is set) and, when
 # HALVANE_ISOLATED_HOME=1, a fresh Documents folder of the test's own (its Linux path in
 # HALVANE_TEST_HOME); HALVANE_DOCUMENTS=DIR makes DIR the lasting Documents folder instead.
+# A test program in the isolated mode also gets a network of its own (loopback only), so
+# its node and transmitters can collide with nothing else on the machine.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine}
+# One prefix per work tree: two trees never share a wineserver (whose sockets live in the
+# network namespace of the run that started it).
+tree_key=$(echo "$ROOT" | md5sum | cut -c1-8)
+export WINEPREFIX=${HALVANE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/halvane-wine-$tree_key}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
@@ -84,7 +89,12 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; the
   user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v '/Public$' | head -n1)
   rm -f "$user_dir/Documents"; ln -s "$docs" "$user_dir/Documents"
   # The lock stays with this script: a program left behind must not hold it for the next run.
-  wine "$@" 7>&-; rc=$?
+  if [ -z "${HALVANE_DOCUMENTS:-}" ] && unshare -n true 2>/dev/null; then
+    # The server was ended above, so the one this program starts lives in its namespace.
+    unshare -n bash -c 'ip link set lo up && exec wine "$@"' wine "$@" 7>&-; rc=$?
+  else
+    wine "$@" 7>&-; rc=$?
+  fi
   [ -z "${HALVANE_DOCUMENTS:-}" ] && rm -rf "$docs"
   exit $rc
 fi

@@ -21,41 +21,58 @@ void Send(DWORD flags, int x, int y) {
 
 }  // namespace
 
-void MouseMoveTo(int x, int y) { Send(MOUSEEVENTF_MOVE, x, y); PumpFor(15); }
-void MouseLeftDown() { Send(MOUSEEVENTF_LEFTDOWN, 0, 0); PumpFor(15); }
-void MouseLeftUp() { Send(MOUSEEVENTF_LEFTUP, 0, 0); PumpFor(15); }
+bool WaitInputHandled(DWORD timeoutMs) {
+    // QS_INPUT covers what SendInput put into this thread's queue and is not yet retrieved.
+    return PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }, timeoutMs);
+}
 
-void MouseDrag(POINT from, POINT to, int steps, DWORD stepMs) {
-    MouseMoveTo(from.x, from.y);
-    MouseLeftDown();
+namespace {
+
+bool PointerAt(int x, int y) {
+    POINT p;
+    return ::GetCursorPos(&p) && p.x == x && p.y == y;
+}
+
+bool MoveAndConfirm(int x, int y) {
+    Send(MOUSEEVENTF_MOVE, x, y);
+    return PumpUntil([&] { return PointerAt(x, y); }, 2000) && WaitInputHandled();
+}
+
+}  // namespace
+
+bool MouseMoveTo(int x, int y) { return MoveAndConfirm(x, y); }
+bool MouseLeftDown() { Send(MOUSEEVENTF_LEFTDOWN, 0, 0); return WaitInputHandled(); }
+bool MouseLeftUp() { Send(MOUSEEVENTF_LEFTUP, 0, 0); return WaitInputHandled(); }
+
+bool MouseDrag(POINT from, POINT to, int steps, DWORD stepMs) {
+    bool ok = MouseMoveTo(from.x, from.y) && MouseLeftDown();
     for (int i = 1; i <= steps; ++i) {
-        Send(MOUSEEVENTF_MOVE, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        ok = MoveAndConfirm(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps) && ok;
         PumpFor(stepMs);
     }
-    MouseLeftUp();
-    PumpFor(50);
+    return MouseLeftUp() && ok;
 }
 
-void MouseClick(int x, int y) {
-    MouseMoveTo(x, y);
-    MouseLeftDown();
-    MouseLeftUp();
-    PumpFor(50);
+bool MouseClick(int x, int y) {
+    bool ok = MouseMoveTo(x, y);
+    ok = MouseLeftDown() && ok;
+    return MouseLeftUp() && ok;
 }
 
-void ClickCentre(const RECT& r) {
+bool ClickCentre(const RECT& r) {
     POINT p = CentreOf(r);
-    MouseClick(p.x, p.y);
+    return MouseClick(p.x, p.y);
 }
 
-void ClickCentre(HWND hwnd) { ClickCentre(ScreenRect(hwnd)); }
+bool ClickCentre(HWND hwnd) { return ClickCentre(ScreenRect(hwnd)); }
 
-void MouseWheel(int delta) {
+bool MouseWheel(int delta) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = MOUSEEVENTF_WHEEL;
     in.mi.mouseData = static_cast<DWORD>(delta);
     ::SendInput(1, &in, sizeof(in));
+    return WaitInputHandled();
 }
 
 }  // namespace testsupport
