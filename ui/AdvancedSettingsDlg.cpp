@@ -5,7 +5,6 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "model/JsonDataManager.h"
-#include "ui/GroupOrder.h"
 #include "ui/PswInputDlg.h"
 #include <algorithm>
 
@@ -122,7 +121,9 @@ int CAdvancedSettingsDlg::BuildCheckLists() {
     // Either list may be the only one filled (groups without transmitters): both go, or the
     // survivors would be listed twice.
     if (!m_txBoxes.empty() || !m_groupBoxes.empty()) ClearCheckLists();
-    for (const std::string& name : GroupNamesInOrder()) {
+    CGather groups;
+    CJsonDataManager::GetInstance()->GetGroupList(groups);
+    for (const std::string& name : groups.GetNamesBySequence()) {
         std::wstring wide = Utf8ToWString(name);
         AddGroupCheckBox(wide);
         m_groupNames.push_back(wide);

@@ -3,7 +3,7 @@
 #include "app/LocalConfig.h"
 #include "app/PexoraApp.h"
 #include "app/resource.h"
-#include "ui/GroupOrder.h"
+#include "model/JsonDataManager.h"
 #include <algorithm>
 
 BEGIN_MESSAGE_MAP(CEnvironmentSetDlg, CDialog)
@@ -30,7 +30,9 @@ BOOL CEnvironmentSetDlg::OnInitDialog() {
 int CEnvironmentSetDlg::BuildRows() {
     if (!m_labels.empty() || !m_edits.empty()) ClearRows();
     const std::vector<std::wstring>& off = theApp.m_vecDisabledGroups;
-    for (const std::string& name : GroupNamesInOrder()) {
+    CGather groups;
+    CJsonDataManager::GetInstance()->GetGroupList(groups);
+    for (const std::string& name : groups.GetNamesBySequence()) {
         std::wstring wide = Utf8ToWString(name);
         if (std::find(off.begin(), off.end(), wide) == off.end()) AddRow(wide);
     }

@@ -220,8 +220,6 @@ void InsertByOrder(CPXDisplayDev* item, std::list<CPXDisplayDev*>& items);
 std::vector<std::wstring> SplitSelection(const std::wstring& text);
 // Replaces the store's switching matrix with the lines of a "matrix information" reply.
 void StoreMatrixReport(CJsonDataManager& store, const char* text);
-// The group names in ascending order of their sequence numbers, equal ones by name.
-std::vector<std::string> GroupsInOrder(const CGather& groups);
 
 // The connect thread: connects the text client to the configured node on port 23 and posts
 // WM_CONNECT_RESULT to the window given as parameter; returns 0.

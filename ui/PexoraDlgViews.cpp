@@ -89,17 +89,6 @@ void StoreMatrixReport(CJsonDataManager& store, const char* text) {
     }
 }
 
-std::vector<std::string> GroupsInOrder(const CGather& groups) {
-    // CGather is keyed by name, so equal sequence numbers all stay; the pair order puts
-    // them by sequence number and then by name.
-    std::vector<std::pair<int, std::string>> bySequence;
-    for (const auto& g : groups.GetItems()) bySequence.emplace_back(g.second, g.first);
-    std::sort(bySequence.begin(), bySequence.end());
-    std::vector<std::string> names;
-    for (const auto& g : bySequence) names.push_back(g.second);
-    return names;
-}
-
 // ---- the configuration's selections ------------------------------------------------------
 
 namespace {
@@ -182,7 +171,7 @@ void CPexoraDlg::ShowLocationView() {
     m_displayPanel.m_nMode = 1;
     m_displayPanel.m_strGroupName.clear();
     m_displayPanel.ClearTiles();
-    for (const std::string& group : GroupsInOrder(groups)) {
+    for (const std::string& group : groups.GetNamesBySequence()) {
         std::wstring name = Utf8ToWString(group);
         if (!IsSwitchedOff(theApp.m_vecDisabledGroups, name)) m_displayPanel.AddLocation(name);
     }

@@ -54,3 +54,20 @@ TEST(Gather_NamesBySequence, OrderOfTheLocationList)
     EXPECT_EQ(expected, groups.GetNamesBySequence());
     EXPECT_TRUE(CGather().GetNamesBySequence().empty());
 }
+
+// Groups with equal sequence numbers all get their location tile (and their settings
+// rows), ordered by sequence number and then by name (the store keys its groups by name,
+// so none is lost there).
+TEST(Gather_NamesBySequence, EqualSequencesAllListedByName) {
+    CGather groups;
+    groups.AddIfAbsent("Lobby", 2);
+    groups.AddIfAbsent("Control Room", 1);
+    groups.AddIfAbsent("Meeting Room", 3);
+    groups.AddIfAbsent("Annex", 3);
+    groups.AddIfAbsent("Training Room", 3);
+    groups.AddIfAbsent(CGather::kOthersName, CGather::kOthersSequence);
+    groups.AddIfAbsent("Basement", -1);
+    std::vector<std::string> want = { "Basement", "Control Room", "Lobby", "Annex", "Meeting Room", "Training Room", "Others" };
+    EXPECT_EQ(groups.GetNamesBySequence(), want);
+    EXPECT_TRUE(CGather().GetNamesBySequence().empty());
+}

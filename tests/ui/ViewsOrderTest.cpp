@@ -135,19 +135,3 @@ TEST(StoreMatrixReport, NullText_EmptiesMatrix) {
     StoreMatrixReport(store, nullptr);
     EXPECT_EQ(store.GetMatrixSource("RX1"), "");
 }
-
-// Groups with equal sequence numbers all get their location tile, ordered by sequence
-// number and then by name (the store keys its groups by name, so none is lost there).
-TEST(GroupsInOrder, EqualSequencesAllListedByName) {
-    CGather groups;
-    groups.AddIfAbsent("Lobby", 2);
-    groups.AddIfAbsent("Control Room", 1);
-    groups.AddIfAbsent("Meeting Room", 3);
-    groups.AddIfAbsent("Annex", 3);
-    groups.AddIfAbsent("Training Room", 3);
-    groups.AddIfAbsent(CGather::kOthersName, CGather::kOthersSequence);
-    groups.AddIfAbsent("Basement", -1);
-    std::vector<std::string> want = { "Basement", "Control Room", "Lobby", "Annex", "Meeting Room", "Training Room", "Others" };
-    EXPECT_EQ(GroupsInOrder(groups), want);
-    EXPECT_TRUE(GroupsInOrder(CGather()).empty());
-}
