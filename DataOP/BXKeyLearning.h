@@ -13,14 +13,12 @@ public:
     CBXKeyLearning(const CBXKeyLearning&) = default;
     CBXKeyLearning& operator=(const CBXKeyLearning&) = default;
 
-    // Field by field (name, then key number, then key text; texts bytewise as unsigned,
-    // a proper prefix first). Gluing the fields into one string would let two different
-    // keys compare equal, e.g. ("a", 'b', "c") and ("ab", 'c', ""), and the map would
-    // silently overwrite one with the other.
+    // By one byte string: the name, the key number's byte, then the key text, compared as
+    // unsigned bytes with a proper prefix first. Keys that glue to the same string, such as
+    // ("a", 'b', "c") and ("ab", 'c', ""), are therefore one key.
     bool operator<(const CBXKeyLearning& other) const;
-    bool operator==(const CBXKeyLearning& other) const {
-        return m_keyNumber == other.m_keyNumber && m_name == other.m_name && m_keyText == other.m_keyText;
-    }
+    bool operator==(const CBXKeyLearning& other) const { return OrderBytes() == other.OrderBytes(); }
+    std::string OrderBytes() const;
 
     std::string m_name;
     uint8_t m_keyNumber = 0;
