@@ -161,9 +161,8 @@ bool CLocalConfig::Load(const std::wstring& dataDir) {
     m_doc.SetValue(WStringToUtf8(m_strPath));
     if (!parsed) {
         if (opened && m_doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
-            // The defaults are what a reset asks for, so a marker beside an empty file is
-            // spent as well instead of resetting the next start's settings.
-            ::DeleteFileW(marker.c_str());
+            // Only a configuration that was read is reset: a marker beside an empty file
+            // stays, so the next start resets (and spends it) as a reset asks.
             WriteDefaultDocument();
             ReadAll();
             return true;

@@ -206,6 +206,28 @@ TEST_F(LocalConfigTest, Load_ClearMarkerResetsToDefaults) {
     EXPECT_EQ(Blocks(doc).size(), 1u);
 }
 
+// A marker beside an empty (or markup-less) file is not spent by the defaults written for
+// that file: it stays until a start reads a configuration and resets that one.
+TEST_F(LocalConfigTest, Load_ClearMarkerBesideEmptyFileStaysForTheNextStart) {
+    for (const char* content : { "", "  \r\n" }) {
+        SCOPED_TRACE(testing::Message() << "file \"" << content << "\"");
+        TempFolder tmp(L"cfg-clear-empty");
+        ASSERT_TRUE(WriteBytes(tmp / L"Pexora.xml", content));
+        ASSERT_TRUE(WriteBytes(tmp / L"Clear", "x"));
+        {
+            CLocalConfig config;
+            ASSERT_TRUE(config.Load(tmp.Path()));
+            ExpectDefaultValues(config);
+            EXPECT_TRUE(Exists(tmp / L"Clear"));
+            EXPECT_EQ(config.SetIp(L"10.0.0.9"), 1);
+        }
+        CLocalConfig next;
+        ASSERT_TRUE(next.Load(tmp.Path()));
+        EXPECT_FALSE(Exists(tmp / L"Clear"));
+        ExpectDefaultValues(next);
+    }
+}
+
 // A password kept in the clear by an older file is still read, and the load itself puts it
 // in the protected form, so the clear text leaves the disk at once; the rest of the file
 // stays as it was, and whatever is saved from then on is protected too.
