@@ -7,21 +7,105 @@
 #include <json/json.h>
 
 #include "KeyValueLines.h"
+#include "app/LogFile.h"
 
 namespace
 {
 
+const char* const kDeviceDocument = "Device description";
+const char* const kSceneDocument = "Scene description";
+
+bool ReadHex4(const char* p, const char* end, unsigned& value)
+{
+    if (end - p < 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const char ch = p[i];
+        unsigned digit;
+        if (ch >= '0' && ch <= '9')
+            digit = static_cast<unsigned>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f')
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F')
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        else
+            return false;
+        value = value * 16 + digit;
+    }
+    return true;
+}
+
+// Offsets of the \u escapes inside strings that name half of a surrogate pair
+// without its other half. The parser refuses a lone high half, which would cost the
+// whole document, and turns a lone low half into bytes that are no UTF-8.
+std::vector<size_t> FindLoneSurrogates(const char* text, size_t length)
+{
+    std::vector<size_t> lone;
+    const char* const end = text + length;
+    bool inString = false;
+    for (const char* p = text; p < end; ++p)
+    {
+        if (!inString)
+        {
+            inString = *p == '"';
+            continue;
+        }
+        if (*p == '"')
+        {
+            inString = false;
+            continue;
+        }
+        if (*p != '\\' || p + 1 >= end)
+            continue;
+        unsigned unit = 0;
+        if (p[1] != 'u' || !ReadHex4(p + 2, end, unit))
+        {
+            ++p; // the escaped character, whatever it is
+            continue;
+        }
+        unsigned next = 0;
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool pairs = high && end - p >= 12 && p[6] == '\\' && p[7] == 'u' && ReadHex4(p + 8, end, next) &&
+                           next >= 0xDC00 && next <= 0xDFFF;
+        if (pairs)
+            p += 11;
+        else
+        {
+            if (high || (unit >= 0xDC00 && unit <= 0xDFFF))
+                lone.push_back(static_cast<size_t>(p - text));
+            p += 5;
+        }
+    }
+    return lone;
+}
+
 // The node sends one JSON document per reply; anything that does not parse
-// reads as no document at all.
-bool ParseDocument(const char* json, Json::Value& root)
+// reads as no document at all. Half a surrogate pair reads as U+FFFD, so one
+// odd name costs only its own characters.
+bool ParseDocument(const char* json, const char* documentName, Json::Value& root)
 {
     if (json == nullptr)
         return false;
+    const size_t length = std::strlen(json);
+    const char* begin = json;
+    std::string mended;
+    const std::vector<size_t> lone = FindLoneSurrogates(json, length);
+    if (!lone.empty())
+    {
+        mended.assign(json, length);
+        for (size_t at : lone)
+            mended.replace(at, 6, "\\ufffd");
+        begin = mended.data();
+        CLogFile::GetInstance()->Write("%s: %u lone surrogate escape(s) read as U+FFFD", documentName,
+                                       static_cast<unsigned>(lone.size()));
+    }
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(json, json + std::strlen(json), &root, &errors);
+    return reader->parse(begin, begin + length, &root, &errors);
 }
 
 // Null, {} and [] all count as "nothing here", for an element and for a
@@ -56,25 +140,45 @@ bool BoolOf(const Json::Value& element, const char* key)
     return member != nullptr && member->asBool();
 }
 
-// A list member ("group", "rxArray", ...): null when missing or empty; any
-// other kind than an array is refused like any other value of the wrong kind.
-const Json::Value* ListOf(const Json::Value& element, const char* key)
+// A list member ("group", "rxArray", ...): null when missing or empty. A
+// member of another kind than an array holds no items: one odd list must not
+// cost the elements around it, so it is logged and read as empty.
+const Json::Value* ListOf(const Json::Value& element, const char* key, const char* document,
+                          const std::string& owner)
 {
     const Json::Value* member = MemberOf(element, key);
     if (member != nullptr && !member->isArray())
-        Json::throwLogicError(std::string("\"") + key + "\" is not an array");
+    {
+        CLogFile::GetInstance()->Write("%s: \"%s\" of %s is not a list; read as empty", document, key,
+                                       owner.c_str());
+        return nullptr;
+    }
     return member;
 }
 
-// A row of "rxArray" or "txListArray": null and empty rows are skipped, a
-// row that is no array is of the wrong kind.
-bool IsSkippedRow(const Json::Value& row)
+// A row of "rxArray" or "txListArray": null and empty rows are skipped; a row
+// that is no array holds no cells and is skipped with a log line.
+bool IsSkippedRow(const Json::Value& row, Json::ArrayIndex index, const char* key, const CPXSceneInfo& scene)
 {
     if (row.empty())
         return true;
     if (!row.isArray())
-        Json::throwLogicError("a row of cells is not an array");
+    {
+        CLogFile::GetInstance()->Write("%s: row %u of \"%s\" of %s is not a list; read as empty", kSceneDocument,
+                                       static_cast<unsigned>(index), key, scene.m_strName.c_str());
+        return true;
+    }
     return false;
+}
+
+// Cells beyond the scene's n x m grid name no cell of the wall: they are left
+// out (with one line per list), never laid onto a cell inside it.
+void LogCellsOutsideGrid(int count, const char* key, const CPXSceneInfo& scene)
+{
+    if (count == 0)
+        return;
+    CLogFile::GetInstance()->Write("%s: %d cell(s) of \"%s\" of %s lie outside its %d x %d grid; left out",
+                                   kSceneDocument, count, key, scene.m_strName.c_str(), scene.m_nRows, scene.m_nCols);
 }
 
 // The root is read when it is an array (its elements) or an object (its
@@ -84,10 +188,10 @@ bool HasElements(const Json::Value& root)
     return root.isArray() || root.isObject();
 }
 
-void ReadEntries(const Json::Value& element, const char* key, int defaultSequence,
-                 CGather& own, CGather& store)
+void ReadEntries(const Json::Value& element, const char* key, int defaultSequence, const char* document,
+                 const std::string& owner, CGather& own, CGather& store)
 {
-    const Json::Value* list = ListOf(element, key);
+    const Json::Value* list = ListOf(element, key, document, owner);
     if (list == nullptr)
         return;
     for (const Json::Value& entry : *list)
@@ -338,7 +442,7 @@ void CJsonDataManager::ReadDeviceList(const char* json)
     try
     {
         Json::Value root;
-        if (!ParseDocument(json, root) || !HasElements(root))
+        if (!ParseDocument(json, kDeviceDocument, root) || !HasElements(root))
             return;
         for (const Json::Value& element : root)
         {
@@ -386,8 +490,8 @@ void CJsonDataManager::ReadGroupsAndLocations(const Json::Value& element, CPXDev
 {
     if (element.empty())
         return;
-    ReadEntries(element, "group", 0, device.m_groups, newGroups);
-    ReadEntries(element, "location", 0, device.m_locations, newLocations);
+    ReadEntries(element, "group", 0, kDeviceDocument, device.m_strName, device.m_groups, newGroups);
+    ReadEntries(element, "location", 0, kDeviceDocument, device.m_strName, device.m_locations, newLocations);
 }
 
 void CJsonDataManager::ReadSceneGroupsAndLocations(const Json::Value& element,
@@ -396,9 +500,10 @@ void CJsonDataManager::ReadSceneGroupsAndLocations(const Json::Value& element,
 {
     if (element.empty())
         return;
-    ReadEntries(element, "group", 0, scene.m_groups, newGroups);
+    ReadEntries(element, "group", 0, kSceneDocument, scene.m_strName, scene.m_groups, newGroups);
     // A scene's location without a number sorts after every numbered one.
-    ReadEntries(element, "location", CGather::kOthersSequence, scene.m_locations, newLocations);
+    ReadEntries(element, "location", CGather::kOthersSequence, kSceneDocument, scene.m_strName,
+                scene.m_locations, newLocations);
 }
 
 void CJsonDataManager::ReadSceneList(const char* json)
@@ -407,7 +512,7 @@ void CJsonDataManager::ReadSceneList(const char* json)
     try
     {
         Json::Value root;
-        if (!ParseDocument(json, root) || !HasElements(root))
+        if (!ParseDocument(json, kSceneDocument, root) || !HasElements(root))
             return;
         for (const Json::Value& element : root)
         {
@@ -456,45 +561,58 @@ void CJsonDataManager::ReadRxArray(const Json::Value& element, CPXSceneInfo& sce
 {
     scene.m_mapRxCells.clear();
     scene.m_mapRxSources.clear();
-    const Json::Value* rows = ListOf(element, "rxArray");
+    const Json::Value* rows = ListOf(element, "rxArray", kSceneDocument, scene.m_strName);
     if (rows == nullptr)
         return;
+    int outside = 0;
     for (Json::ArrayIndex r = 0; r < rows->size(); ++r)
     {
         const Json::Value& row = (*rows)[r];
-        if (IsSkippedRow(row))
+        if (IsSkippedRow(row, r, "rxArray", scene))
             continue;
         for (Json::ArrayIndex c = 0; c < row.size(); ++c)
         {
             const Json::Value& cell = row[c];
             if (cell.empty())
                 continue;
+            if (!scene.HoldsCell(r, c))
+            {
+                ++outside;
+                continue;
+            }
             const std::string key = CPXSceneInfo::MakeCellKey(static_cast<int>(r), static_cast<int>(c));
             scene.m_mapRxCells[key] = CellDeviceName(cell);
             scene.m_mapRxSources[key] = TextOf(cell, "txName");
         }
     }
+    LogCellsOutsideGrid(outside, "rxArray", scene);
 }
 
 void CJsonDataManager::ReadTxListArray(const Json::Value& element, CPXSceneInfo& scene)
 {
     scene.m_mapTxCells.clear();
-    const Json::Value* rows = ListOf(element, "txListArray");
+    const Json::Value* rows = ListOf(element, "txListArray", kSceneDocument, scene.m_strName);
     if (rows == nullptr)
         return;
+    int outside = 0;
     for (Json::ArrayIndex r = 0; r < rows->size(); ++r)
     {
         const Json::Value& row = (*rows)[r];
-        if (IsSkippedRow(row))
+        if (IsSkippedRow(row, r, "txListArray", scene))
             continue;
         for (Json::ArrayIndex c = 0; c < row.size(); ++c)
         {
             const Json::Value& cell = row[c];
             if (cell.empty())
                 continue;
-            const Json::Value* devices = ListOf(cell, "devices");
+            const Json::Value* devices = ListOf(cell, "devices", kSceneDocument, scene.m_strName);
             if (devices == nullptr)
                 continue;
+            if (!scene.HoldsCell(r, c))
+            {
+                ++outside;
+                continue;
+            }
             const std::string key = CPXSceneInfo::MakeCellKey(static_cast<int>(r), static_cast<int>(c));
             for (const Json::Value& device : *devices)
             {
@@ -505,12 +623,13 @@ void CJsonDataManager::ReadTxListArray(const Json::Value& element, CPXSceneInfo&
             }
         }
     }
+    LogCellsOutsideGrid(outside, "txListArray", scene);
 }
 
 void CJsonDataManager::ReadWallConfigList(const Json::Value& element, CPXSceneInfo& scene)
 {
     scene.m_vecWallConfig.clear();
-    const Json::Value* list = ListOf(element, "vwConfigList");
+    const Json::Value* list = ListOf(element, "vwConfigList", kSceneDocument, scene.m_strName);
     if (list == nullptr)
         return;
     for (const Json::Value& entry : *list)
@@ -523,6 +642,17 @@ void CJsonDataManager::ReadWallConfigList(const Json::Value& element, CPXSceneIn
         config.col_count = NumberOf(entry, "col_count", 0);
         config.pos_row = NumberOf(entry, "pos_row", 0);
         config.pos_col = NumberOf(entry, "pos_col", 0);
+        // The views draw and hit-test a window from these four numbers: one that
+        // is not wholly on the grid, or covers no cell, would be drawn off the
+        // wall and overflow their arithmetic.
+        if (!scene.HoldsWindow(config))
+        {
+            CLogFile::GetInstance()->Write(
+                "%s: window \"%s\" of %s (row %d, column %d, %d x %d) is not inside its %d x %d grid; left out",
+                kSceneDocument, config.name.c_str(), scene.m_strName.c_str(), config.pos_row, config.pos_col,
+                config.row_count, config.col_count, scene.m_nRows, scene.m_nCols);
+            continue;
+        }
         scene.m_vecWallConfig.push_back(config);
     }
 }

@@ -36,11 +36,15 @@ public:
     CJsonDataManager& operator=(const CJsonDataManager&) = delete;
 
     // Replaces every device, location and group, and empties the matrix.
-    // A document that does not parse leaves them empty; a value of the wrong
-    // kind stops the reading and keeps the devices read before it.
+    // A document that does not parse leaves them empty; a value the JSON
+    // library refuses stops the reading and keeps the devices read before it.
+    // A list member of another kind than a list reads as empty, and half of a
+    // surrogate pair as U+FFFD, each with a log line.
     void ParseDevices(const char* json);
-    // Drops the scenes (and parameters), then reads the document; a value of
-    // the wrong kind stops the reading and keeps the scenes read before it.
+    // Drops the scenes (and parameters), then reads the document; a value the
+    // JSON library refuses stops the reading and keeps the scenes read before
+    // it. Lists and rows of another kind, cells off the n x m grid and merged
+    // windows not wholly on it (or of no size) are left out with a log line.
     void ParseScenes(const char* json);
 
     void ClearScenes();  // also empties the parameters

@@ -25,6 +25,19 @@ public:
     // not two non-negative decimal numbers joined by one "_".
     static bool SplitCellKey(const std::string& key, int& row, int& col);
 
+    // Whether the zero-based cell lies on this scene's n x m grid.
+    bool HoldsCell(unsigned row, unsigned col) const
+    {
+        return m_nRows > 0 && m_nCols > 0 && row < static_cast<unsigned>(m_nRows) &&
+               col < static_cast<unsigned>(m_nCols);
+    }
+    // Whether a merged window covers at least one cell and lies wholly on the grid.
+    bool HoldsWindow(const VideoWallConfig& window) const
+    {
+        return window.row_count >= 1 && window.col_count >= 1 && window.pos_row >= 0 && window.pos_col >= 0 &&
+               window.pos_row <= m_nRows - window.row_count && window.pos_col <= m_nCols - window.col_count;
+    }
+
     CPXSceneInfo() = default;
     CPXSceneInfo(const CPXSceneInfo&) = default;
     CPXSceneInfo& operator=(const CPXSceneInfo&) = default;

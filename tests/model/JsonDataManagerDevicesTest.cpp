@@ -93,9 +93,10 @@ TEST(ReadDeviceList_Fields, EveryMemberRead)
     EXPECT_EQ("Wall left", store.GetAliasName("RX-1"));
 }
 
-// Each case is one element between two good ones. "read": it is taken;
-// "skip": it alone is left out; "stop": it is of the wrong kind, so the
-// reading ends there and only the device before it stays.
+// Each case is one element between two good ones. "read": it is taken (a
+// list member of another kind than a list reads as no entries); "skip": it
+// alone is left out; "stop": it holds a value the JSON library refuses, so
+// the reading ends there and only the device before it stays.
 TEST(ReadDeviceList_Elements, ReadSkipOrStop)
 {
     enum Outcome
@@ -138,8 +139,9 @@ TEST(ReadDeviceList_Elements, ReadSkipOrStop)
         {"text group entry", R"({"deviceType": "Receiver", "trueName": "MID", "group": ["Hall"]})", STOP, 0},
         {"number group entry", R"({"deviceType": "Receiver", "trueName": "MID", "group": [5]})", STOP, 0},
         {"array location entry", R"({"deviceType": "Receiver", "trueName": "MID", "location": [[1]]})", STOP, 0},
-        {"group as object", R"({"deviceType": "Receiver", "trueName": "MID", "group": {"name": "Hall"}})", STOP, 0},
-        {"group as text", R"({"deviceType": "Receiver", "trueName": "MID", "group": "Hall"})", STOP, 0},
+        {"group as object", R"({"deviceType": "Receiver", "trueName": "MID", "group": {"name": "Hall"}})", READ, 1},
+        {"group as text", R"({"deviceType": "Receiver", "trueName": "MID", "group": "Hall"})", READ, 1},
+        {"location as number", R"({"deviceType": "Receiver", "trueName": "MID", "location": 3})", READ, 1},
         {"text group sequence", R"({"deviceType": "Receiver", "trueName": "MID", "group": [{"name": "Hall", "sequence": "1"}]})", STOP, 0},
         {"array group name", R"({"deviceType": "Receiver", "trueName": "MID", "group": [{"name": ["Hall"]}]})", STOP, 0},
     };

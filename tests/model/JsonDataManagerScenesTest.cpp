@@ -126,7 +126,7 @@ TEST(ReadSceneList_Fields, CellsAndWallConfigurations)
 {
     CJsonDataManager store;
     store.ParseScenes(R"([{
-        "name": "Wall-Quad", "n": 3, "m": 3, "sequence": 4, "layoutseq": 2,
+        "name": "Wall-Quad", "n": 5, "m": 6, "sequence": 4, "layoutseq": 2,
         "rxArray": [
             [{"devName": "RX-A", "trueName": "rx-a", "txName": "TX-1"}, null,
              {"devName": "", "trueName": "RX-B"}],
@@ -141,15 +141,15 @@ TEST(ReadSceneList_Fields, CellsAndWallConfigurations)
         ],
         "vwConfigList": [
             {"name": "V1", "pos_row": 1, "pos_col": 2, "row_count": 3, "col_count": 4},
-            {"name": "", "row_count": 9}, null, {"name": "V2"}
+            {"name": "", "row_count": 9}, null, {"name": "V2", "row_count": 1, "col_count": 1}
         ]
     }])");
 
     const CPXSceneInfo* scene = OnlyScene(store);
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ("Wall-Quad", scene->m_strName);
-    EXPECT_EQ(3, scene->m_nRows);
-    EXPECT_EQ(3, scene->m_nCols);
+    EXPECT_EQ(5, scene->m_nRows);
+    EXPECT_EQ(6, scene->m_nCols);
     EXPECT_EQ(4, scene->m_nSequence);
     EXPECT_EQ(2, scene->m_nLayoutSeq);
     EXPECT_EQ((CellMap{{"0_0", "RX-A"}, {"0_2", "RX-B"}, {"2_1", "RX-C"}}), scene->m_mapRxCells);
@@ -165,7 +165,9 @@ TEST(ReadSceneList_Fields, CellsAndWallConfigurations)
     EXPECT_EQ(2, v1.pos_col);
     const VideoWallConfig& v2 = scene->m_vecWallConfig[1];
     EXPECT_EQ("V2", v2.name);
-    EXPECT_EQ(0, v2.row_count + v2.col_count + v2.pos_row + v2.pos_col);
+    EXPECT_EQ(1, v2.row_count);
+    EXPECT_EQ(1, v2.col_count);
+    EXPECT_EQ(0, v2.pos_row + v2.pos_col);
 }
 
 // A scene with nothing but its name and grid has empty maps and lists.
@@ -211,9 +213,10 @@ TEST(ReadSceneGroupsAndLocations, SceneDefaultsAndDeviceNumbersFirst)
     EXPECT_EQ((std::map<std::string, int>{{"SceneOnly", INT_MAX}, {"Shared", 0}}), locations.GetItems());
 }
 
-// Wrong kinds end the reading silently: the scene before stays, the bad one
-// and everything after it are gone, its groups never reach the store, and
-// no lock stays held.
+// Values the JSON library refuses end the reading silently: the scene before
+// stays, the bad one and everything after it are gone, its groups never
+// reach the store, and no lock stays held. (Lists of the wrong kind do not
+// end it: JsonDataManagerOddDataTest.cpp.)
 TEST(ReadSceneList_WrongKind, StopsAndKeepsEarlierScenes)
 {
     struct Case
@@ -226,11 +229,8 @@ TEST(ReadSceneList_WrongKind, StopsAndKeepsEarlierScenes)
         {"array columns", R"("n": 2, "m": [2])"},
         {"text sequence", R"("n": 1, "m": 1, "sequence": "1")"},
         {"text layoutseq", R"("n": 1, "m": 1, "layoutseq": "x")"},
-        {"rxArray as object", R"("n": 1, "m": 1, "rxArray": {"a": 1})"},
-        {"rxArray row as text", R"("n": 1, "m": 1, "rxArray": ["row"])"},
         {"rxArray cell as text", R"("n": 1, "m": 1, "rxArray": [["RX-1"]])"},
         {"rxArray devName as array", R"("n": 1, "m": 1, "rxArray": [[{"devName": ["RX"]}]])"},
-        {"txListArray devices as text", R"("n": 1, "m": 1, "txListArray": [[{"devices": "TX"}]])"},
         {"txListArray device as number", R"("n": 1, "m": 1, "txListArray": [[{"devices": [5]}]])"},
         {"vwConfigList entry as number", R"("n": 1, "m": 1, "vwConfigList": [7])"},
         {"vwConfigList text position", R"("n": 1, "m": 1, "vwConfigList": [{"name": "V", "pos_row": "1"}])"},
