@@ -2,7 +2,6 @@
 #include "app/LogFile.h"
 #include "preview/HttpUrl.h"
 #include "preview/Render.h"
-#include "ui/LayoutMetrics.h"
 #include <process.h>
 #include <cstring>
 #include <new>
@@ -317,12 +316,10 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
         ::GetWindowRect(hwnd, &target);
         if (own) {
             // The tile keeps its label strip below the picture free.
-            const LayoutMetrics* metrics = GetLayoutMetrics();
-            int label = metrics ? metrics->m_nLabelHeight : 0;
             target.left += 5;
             target.top += 5;
             target.right -= 5;
-            target.bottom -= 5 + label / 2;
+            target.bottom -= 5 + m_nLabelStrip.load();
         }
         render->RenderYV12(target, y, yStride, u, v, uvStride, m_nPictureWidth, m_nPictureHeight);
     }

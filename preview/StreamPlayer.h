@@ -76,6 +76,11 @@ public:
     static unsigned __stdcall DownloadThread(void* param);
     static unsigned __stdcall PlayThread(void* param);
 
+    // Height in pixels kept free below the picture in the first window (the tile's label
+    // strip); 0 until whoever makes the player sets it.
+    void SetLabelStrip(int pixels) { m_nLabelStrip = pixels; }
+    int GetLabelStrip() const { return m_nLabelStrip.load(); }
+
     const std::string& GetUrl() const { return m_strUrl; }
     int GetRendererCount();
     // The windows attached, in attachment order (the first is the tile's own).
@@ -116,6 +121,7 @@ private:
     int m_nPictureWidth = 352;
     int m_nPictureHeight = 288;
     std::atomic<int> m_bStop{ 0 };
+    std::atomic<int> m_nLabelStrip{ 0 };   // read by the play thread
     // Signalled as each thread ends, for whoever watches; Stop itself waits on the thread
     // handles, so a signal left from an earlier run can never end a later Stop early.
     HANDLE m_hPlayEnded = nullptr;       // auto-reset: the play thread ended

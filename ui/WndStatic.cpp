@@ -62,7 +62,9 @@ CTVWallDlg* DisplayTileOf(HWND hwnd) {
 }
 }  // namespace
 
-CWndStatic::CWndStatic(CWnd* pParent) : CDialog(IDD_WNDSTATIC, pParent) {}
+CWndStatic::CWndStatic(CWnd* pParent) : CDialog(IDD_WNDSTATIC, pParent) {
+    m_player.SetLabelStrip(GetLayoutMetrics()->m_nLabelHeight / 2);
+}
 
 CWndStatic::~CWndStatic() { DiscardFloat(); }
 

@@ -56,6 +56,7 @@ TEST(PreviewScreenshot, TileShowsTheTransmittersColourBars) {
 
         HWND tile = CreateTestWindow(40, 40, 480, 300, true, main);
         CStreamPlayer player;
+        player.SetLabelStrip(labelStrip);
         player.Start((std::string("http://") + c.address + "/stream").c_str(), tile);
         ULONGLONG end = ::GetTickCount64() + 5000;
         while (player.m_nFramesDecoded < 5 && ::GetTickCount64() < end) PumpFor(20);
