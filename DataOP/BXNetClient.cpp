@@ -140,41 +140,6 @@ int CBXNetClient::HandleFrame(char* frame) {
 }
 
 bool CBXNetClient::Dispatch(const char* frame, uint32_t length) {
-    switch (BXReadHeader(frame).msgId) {
-    case 0x1104: return OnStatusChangeNoticeReq(frame, length);
-    case 0x1127: return OnNotice1127(frame, length);
-    case 0x1128: return OnLayoutNotice(frame, length);
-    case 0x2001: return OnLoginRsp(frame, length);
-    case 0x2002: return OnLogoutRsp(frame, length);
-    case 0x2003: return OnEnquireLinkRsp(frame, length);
-    case 0x2004: return OnStateRsp(frame, length);
-    case 0x2005: return OnDbUrlRsp(frame, length);
-    case 0x2006: return OnTextRsp(frame, length);
-    case 0x2007: return OnSceneQueryRsp(frame, length);
-    case 0x2008: return OnRsp2008(frame, length);
-    case 0x200A: return OnSensorHandleQueryRsp(frame, length);
-    case 0x200B: return OnSensorHandleUpdateRsp(frame, length);
-    case 0x200C: return OnSensorHandleDeleteRsp(frame, length);
-    case 0x200D: return OnKeyLearningRecordRsp(frame, length);
-    case 0x2103: return OnStatusQueryRsp(frame, length);
-    case 0x2105: return OnSensorAlarmConditionQueryRsp(frame, length);
-    case 0x2106: return OnSensorAlarmConditionSetRsp(frame, length);
-    case 0x2107: return OnSensorAlarmConditionConcelRsp(frame, length);
-    case 0x2109: return OnSensorAssociateHandleQueryRsp(frame, length);
-    case 0x210A: return OnSensorAssociateHandleUpdateRsp(frame, length);
-    case 0x210B: return OnDeviceParameterSetRsp(frame, length);
-    case 0x210E: return OnKeyLearningRsp(frame, length);
-    case 0x210F: return OnKeyLearningRecordRsp(frame, length);
-    case 0x2118: return OnPowerConsumptionQueryRsp(frame, length);
-    case 0x211C: return OnDeviceParameterQueryRsq(frame, length);
-    case 0x211D: return OnVariableValueQueryRsp(frame, length);
-    case 0x211E: return OnRsp211E(frame, length);
-    case 0x211F: return OnKeyLearningRecordRsp(frame, length);
-    case 0x2126: return OnVideoWallStatusQueryRsp(frame, length);
-    case 0x2801: return OnNotice2801(frame, length);
-    case 0x2803: return OnNotice2803(frame, length);
-    default:
-        // 0x2009, 0x2301-0x2303, 0x2401-0x2403 and everything unknown.
-        return true;
-    }
+    const ReplyRoute* route = FindRoute(BXReadHeader(frame).msgId);
+    return route ? (this->*route->handler)(frame, length, *route) : true;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #ifndef HALVANE_BX_LOGIN_TEXT
 #define HALVANE_BX_LOGIN_TEXT "quiver"        // login text when the session store has none
@@ -76,6 +77,14 @@ private:
     };
     static bool ParseRsp(CBeReader& r, RspCommon* out);
     static bool ParseNotice(CBeReader& r, NoticeCommon* out);
+    // Two 32-bit words of a pair list: alarm type and value, or parameter number and value.
+    struct WordPair {
+        uint32_t first = 0;
+        uint32_t second = 0;
+    };
+    // The common body and, when its result is 0, the count and pairs that follow it (no
+    // pairs otherwise); false for a frame that runs short.
+    static bool ReadCommonPairs(CBeReader& r, RspCommon* c, std::vector<WordPair>* pairs);
 
     // Dispatches one whole frame; false when its body was malformed (nothing was done).
     bool Dispatch(const char* frame, uint32_t length);
@@ -87,44 +96,50 @@ private:
 
     // Reply and notice handlers (BXNetClientOnRsp.cpp): each reads the whole layout it
     // needs before it changes anything, and returns false for a frame that runs short.
-    bool OnStatusChangeNoticeReq(const char* frame, uint32_t length);
-    bool OnNotice1127(const char* frame, uint32_t length);
-    bool OnLayoutNotice(const char* frame, uint32_t length);
-    bool OnLoginRsp(const char* frame, uint32_t length);
-    bool OnLogoutRsp(const char* frame, uint32_t length);
-    bool OnEnquireLinkRsp(const char* frame, uint32_t length);
-    bool OnStateRsp(const char* frame, uint32_t length);
-    bool OnDbUrlRsp(const char* frame, uint32_t length);
-    bool OnTextRsp(const char* frame, uint32_t length);
-    bool OnSceneQueryRsp(const char* frame, uint32_t length);
-    bool OnRsp2008(const char* frame, uint32_t length);
-    bool OnSensorHandleQueryRsp(const char* frame, uint32_t length);
-    bool OnSensorHandleUpdateRsp(const char* frame, uint32_t length);
-    bool OnSensorHandleDeleteRsp(const char* frame, uint32_t length);
-    bool OnKeyLearningRecordRsp(const char* frame, uint32_t length);
-    bool OnStatusQueryRsp(const char* frame, uint32_t length);
-    bool OnSensorAlarmConditionQueryRsp(const char* frame, uint32_t length);
-    bool OnSensorAlarmConditionSetRsp(const char* frame, uint32_t length);
-    bool OnSensorAlarmConditionConcelRsp(const char* frame, uint32_t length);
-    bool OnSensorAssociateHandleQueryRsp(const char* frame, uint32_t length);
-    bool OnSensorAssociateHandleUpdateRsp(const char* frame, uint32_t length);
-    bool OnDeviceParameterSetRsp(const char* frame, uint32_t length);
-    bool OnKeyLearningRsp(const char* frame, uint32_t length);
-    bool OnPowerConsumptionQueryRsp(const char* frame, uint32_t length);
-    bool OnDeviceParameterQueryRsq(const char* frame, uint32_t length);
-    bool OnVariableValueQueryRsp(const char* frame, uint32_t length);
-    bool OnRsp211E(const char* frame, uint32_t length);
-    bool OnVideoWallStatusQueryRsp(const char* frame, uint32_t length);
-    bool OnNotice2801(const char* frame, uint32_t length);
-    bool OnNotice2803(const char* frame, uint32_t length);
+    // One row of kRoutes per message id names the handler and what it needs besides the
+    // frame: the window message it posts, flags and the shape of fields it only checks.
+    struct ReplyRoute;
+    typedef bool (CBXNetClient::*ReplyHandler)(const char* frame, uint32_t length, const ReplyRoute& route);
+    enum RouteFlags : uint32_t {
+        kNullTextAllowed = 1,   // OnUrlOrText: a length word of 0 posts a null text
+        kAlarmCondition = 2,    // OnSensorPairs: the pairs are alarm conditions, not actions
+    };
+    struct ReplyRoute {
+        uint32_t msgId;
+        ReplyHandler handler;
+        UINT message;         // what the handler posts; 0 when it posts nothing
+        uint32_t flags;
+        const char* layout;   // fields read and not kept: 'T' text field, 'W' 32-bit word
+    };
+    static const ReplyRoute kRoutes[];
+    // The row of a message id, or null for the ids the client ignores.
+    static const ReplyRoute* FindRoute(uint32_t msgId);
 
-    // Shared by the status and power replies, the two pair-entry replies, the two texts
-    // and the two notice records.
-    bool OnStatusData(const char* frame, uint32_t length, UINT message);
-    bool OnSensorPairs(const char* frame, uint32_t length, bool alarmCondition);
-    bool OnUrlOrText(const char* frame, uint32_t length, UINT message, bool nullTextAllowed);
-    bool OnNoticeRecord(const char* frame, uint32_t length, UINT message);
-    bool OnCommonOnly(const char* frame, uint32_t length, size_t extraWords);
+    // Posts the route's message with the result word (lParam 0); true, so a handler can end
+    // with it.
+    bool PostResult(const ReplyRoute& route, int32_t result);
+
+    bool OnStatusChangeNoticeReq(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnShapeOnly(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnCommonShapeOnly(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnLoginRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnLogoutRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnEnquireLinkRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnStateRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnUrlOrText(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnSceneQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnRsp2008(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnSensorHandleQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnKeyLearningRecordRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnStatusData(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnSensorPairs(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnDeviceParameterSetRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnKeyLearningRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnDeviceParameterQueryRsq(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnVariableValueQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnRsp211E(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnVideoWallStatusQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route);
+    bool OnNoticeRecord(const char* frame, uint32_t length, const ReplyRoute& route);
 
     std::atomic<int> m_bLoggedIn{0};
     std::wstring m_strServer;

@@ -2,6 +2,9 @@
 // from the node, so each handler reads its whole layout through one bounded reader first
 // and changes a store or posts only when every field was really there; a short frame is
 // dropped as a whole and the next frame is handled as usual.
+//
+// kRoutes below is the one list of what the client handles: per message id the handler,
+// the window message it posts and what tells the shared handlers apart.
 #include "DataOP/BXNetClient.h"
 
 #include "DataOP/BXFrame.h"
@@ -12,6 +15,7 @@
 #include "app/Helpers.h"
 #include "app/LogFile.h"
 
+#include <cassert>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -37,7 +41,122 @@ std::wstring DecodeNodeText(const std::string& bytes) {
     return w;
 }
 
+// The result word that opens most replies, right behind the header.
+bool ReadResult(CBeReader& r, int32_t* result) {
+    r.Seek(kBXHeaderSize);
+    return r.I32(result);
+}
+
+// Reads the fields a layout names, in order, and keeps none of them: 'T' a text field,
+// 'W' a 32-bit word. For frames whose content the client has no use for but whose
+// shape it still checks.
+bool SkipLayout(CBeReader& r, const char* layout) {
+    std::string text;
+    uint32_t word = 0;
+    for (const char* field = layout; *field; ++field) {
+        if (*field == 'T') {
+            r.Text(&text);
+        } else {
+            assert(*field == 'W');
+            r.U32(&word);
+        }
+    }
+    return r.Ok();
+}
+
+// A one-byte count and that many entries, each read by readEntry; true when all of them
+// were there.
+template <class Entry, class ReadEntry>
+bool ReadCounted(CBeReader& r, std::vector<Entry>* entries, ReadEntry readEntry) {
+    uint8_t count = 0;
+    if (!r.U8(&count)) return false;
+    entries->assign(count, Entry());
+    for (Entry& e : *entries) readEntry(r, e);
+    return r.Ok();
+}
+
+// The stored record of (name, device id, alarm type), or a new one for that key.
+BXSensorRecord SensorRecordFor(CRuntimeStore* store, const std::wstring& name, int32_t devId, int32_t devType,
+                               int32_t alarmType) {
+    if (const BXSensorRecord* found = store->FindSensor(name, devId, alarmType)) return *found;
+    BXSensorRecord rec;
+    rec.SetDevName(name);
+    rec.DevId = devId;
+    rec.DevType = devType;
+    rec.AlarmType = alarmType;
+    return rec;
+}
+
+// An entry's text as the scene and sensor-handle lists carry it: one byte the client does
+// not use, a length word that counts only the bytes that follow, then those bytes.
+void ReadEntryText(CBeReader& r, std::string* text) {
+    uint32_t length = 0;
+    r.Skip(1);
+    r.U32(&length);
+    r.Bytes(length, text);
+}
+
+// The key of a key-learning entry, behind the result and the common device fields.
+struct LearningKeyFields {
+    std::string name;
+    uint8_t number = 0;
+    std::string keyText;
+};
+bool ReadLearningKey(CBeReader& r, LearningKeyFields* key) {
+    std::string devName;
+    int32_t devId = 0, devType = 0;
+    r.Text(&devName);
+    r.I32(&devId);
+    r.I32(&devType);
+    r.Text(&key->name);
+    r.U8(&key->number);
+    r.Text(&key->keyText);
+    return r.Ok();
+}
+
 }  // namespace
+
+// Every id not listed here is ignored (0x2009, 0x2301-0x2303, 0x2401-0x2403 among them).
+const CBXNetClient::ReplyRoute CBXNetClient::kRoutes[] = {
+    { 0x1104, &CBXNetClient::OnStatusChangeNoticeReq, WM_BX_STATUS_CHANGE_NOTICE, 0, nullptr },
+    { 0x1127, &CBXNetClient::OnShapeOnly, 0, 0, "TTTWTT" },
+    { 0x1128, &CBXNetClient::OnShapeOnly, 0, 0, "TTWTT" },   // the layout request's order
+    { 0x2001, &CBXNetClient::OnLoginRsp, WM_BX_LOGIN_RSP, 0, nullptr },
+    { 0x2002, &CBXNetClient::OnLogoutRsp, 0, 0, nullptr },
+    { 0x2003, &CBXNetClient::OnEnquireLinkRsp, 0, 0, nullptr },
+    { 0x2004, &CBXNetClient::OnStateRsp, WM_BX_STATE_RSP, 0, nullptr },
+    { 0x2005, &CBXNetClient::OnUrlOrText, WM_BX_DB_URL_RSP, 0, nullptr },
+    { 0x2006, &CBXNetClient::OnUrlOrText, WM_BX_TEXT_RSP, kNullTextAllowed, nullptr },
+    { 0x2007, &CBXNetClient::OnSceneQueryRsp, 0, 0, nullptr },
+    { 0x2008, &CBXNetClient::OnRsp2008, WM_BX_RSP_2008, 0, nullptr },
+    { 0x200A, &CBXNetClient::OnSensorHandleQueryRsp, 0, 0, nullptr },
+    { 0x200B, &CBXNetClient::OnCommonShapeOnly, 0, 0, "W" },   // sensor handle update
+    { 0x200C, &CBXNetClient::OnCommonShapeOnly, 0, 0, "W" },   // sensor handle delete
+    { 0x200D, &CBXNetClient::OnKeyLearningRecordRsp, WM_BX_KEY_LEARNING_RSP, 0, nullptr },
+    { 0x2103, &CBXNetClient::OnStatusData, WM_BX_STATUS_QUERY_RSP, 0, nullptr },
+    { 0x2105, &CBXNetClient::OnSensorPairs, 0, kAlarmCondition, nullptr },
+    { 0x2106, &CBXNetClient::OnCommonShapeOnly, 0, 0, "" },    // alarm condition set
+    { 0x2107, &CBXNetClient::OnCommonShapeOnly, 0, 0, "" },    // alarm condition cancel
+    { 0x2109, &CBXNetClient::OnSensorPairs, 0, 0, nullptr },   // associated handles
+    { 0x210A, &CBXNetClient::OnCommonShapeOnly, 0, 0, "" },    // associated handle update
+    { 0x210B, &CBXNetClient::OnDeviceParameterSetRsp, WM_BX_DEVICE_PARAMETER_SET_RSP, 0, nullptr },
+    { 0x210E, &CBXNetClient::OnKeyLearningRsp, WM_BX_KEY_LEARNING_RSP, 0, nullptr },
+    { 0x210F, &CBXNetClient::OnKeyLearningRecordRsp, WM_BX_KEY_LEARNING_RSP, 0, nullptr },
+    { 0x2118, &CBXNetClient::OnStatusData, WM_BX_POWER_CONSUMPTION_RSP, 0, nullptr },
+    { 0x211C, &CBXNetClient::OnDeviceParameterQueryRsq, 0, 0, nullptr },
+    { 0x211D, &CBXNetClient::OnVariableValueQueryRsp, WM_BX_VARIABLE_VALUE_RSP, 0, nullptr },
+    { 0x211E, &CBXNetClient::OnRsp211E, WM_BX_RSP_211E, 0, nullptr },
+    { 0x211F, &CBXNetClient::OnKeyLearningRecordRsp, WM_BX_KEY_LEARNING_RSP, 0, nullptr },
+    { 0x2126, &CBXNetClient::OnVideoWallStatusQueryRsp, 0, 0, "TTWT" },
+    { 0x2801, &CBXNetClient::OnNoticeRecord, WM_BX_RSP_2801, 0, nullptr },
+    { 0x2803, &CBXNetClient::OnNoticeRecord, WM_BX_RSP_2803, 0, nullptr },
+};
+
+const CBXNetClient::ReplyRoute* CBXNetClient::FindRoute(uint32_t msgId) {
+    for (const ReplyRoute& route : kRoutes)
+        if (route.msgId == msgId) return &route;
+    return nullptr;
+}
 
 bool CBXNetClient::ParseRsp(CBeReader& r, RspCommon* out) {
     r.Seek(kBXHeaderSize);
@@ -57,7 +176,21 @@ bool CBXNetClient::ParseNotice(CBeReader& r, NoticeCommon* out) {
     return r.Ok();
 }
 
-bool CBXNetClient::OnStatusChangeNoticeReq(const char* frame, uint32_t length) {
+bool CBXNetClient::PostResult(const ReplyRoute& route, int32_t result) {
+    PostToOwner(route.message, Word(result), 0);
+    return true;
+}
+
+bool CBXNetClient::ReadCommonPairs(CBeReader& r, RspCommon* c, std::vector<WordPair>* pairs) {
+    if (!ParseRsp(r, c)) return false;
+    if (c->result != 0) return true;
+    return ReadCounted(r, pairs, [](CBeReader& in, WordPair& p) {
+        in.U32(&p.first);
+        in.U32(&p.second);
+    });
+}
+
+bool CBXNetClient::OnStatusChangeNoticeReq(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     NoticeCommon n;
     if (!ParseNotice(r, &n)) return false;
@@ -78,83 +211,61 @@ bool CBXNetClient::OnStatusChangeNoticeReq(const char* frame, uint32_t length) {
         word.U32(&v);
         memcpy(pairs + i * 4, &v, 4);
     }
-    if (!::PostMessageW(owner, WM_BX_STATUS_CHANGE_NOTICE, Word(n.devType), reinterpret_cast<LPARAM>(block)))
+    if (!::PostMessageW(owner, route.message, Word(n.devType), reinterpret_cast<LPARAM>(block)))
         BXFreeStatusBlock(reinterpret_cast<LPARAM>(block));
     return true;
 }
 
-bool CBXNetClient::OnNotice1127(const char* frame, uint32_t length) {
+bool CBXNetClient::OnShapeOnly(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
-    std::string text;
-    uint32_t number = 0;
     r.Seek(kBXHeaderSize);
-    r.Text(&text);
-    r.Text(&text);
-    r.Text(&text);
-    r.U32(&number);
-    r.Text(&text);
-    r.Text(&text);
-    return r.Ok();
+    return SkipLayout(r, route.layout);
 }
 
-bool CBXNetClient::OnLayoutNotice(const char* frame, uint32_t length) {
+bool CBXNetClient::OnCommonShapeOnly(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
-    std::string text;
-    uint32_t number = 0;
-    r.Seek(kBXHeaderSize);
-    r.Text(&text);
-    r.Text(&text);
-    r.U32(&number);
-    r.Text(&text);
-    r.Text(&text);
-    return r.Ok();
+    RspCommon c;
+    if (!ParseRsp(r, &c)) return false;
+    return SkipLayout(r, route.layout);
 }
 
-bool CBXNetClient::OnLoginRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnLoginRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     if (result == 0) {
         // Keep-alives start from here even before the node sends anything else.
         m_dwLastActive = Now();
         m_bLoggedIn = 1;
     }
-    PostToOwner(WM_BX_LOGIN_RSP, Word(result), 0);
-    return true;
+    return PostResult(route, result);
 }
 
-bool CBXNetClient::OnLogoutRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnLogoutRsp(const char* frame, uint32_t length, const ReplyRoute&) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     m_bLoggedIn = 0;
     return true;
 }
 
-bool CBXNetClient::OnEnquireLinkRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnEnquireLinkRsp(const char* frame, uint32_t length, const ReplyRoute&) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     CLogFile::GetInstance()->Write("e_NetID_EnquireLinkRsp Ret = %d", result);
     return true;
 }
 
-bool CBXNetClient::OnStateRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnStateRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
-    if (result != 0) {
-        PostToOwner(WM_BX_STATE_RSP, Word(result), 0);
-        return true;
-    }
+    if (!ReadResult(r, &result)) return false;
+    if (result != 0) return PostResult(route, result);
     uint8_t tag = 0;
     if (!r.U8(&tag)) return false;
     if (tag != 1) {
-        PostToOwner(WM_BX_STATE_RSP, 1, 0);
+        PostToOwner(route.message, 1, 0);
         return true;
     }
     uint32_t request = 0, state = 0;
@@ -166,56 +277,41 @@ bool CBXNetClient::OnStateRsp(const char* frame, uint32_t length) {
     else if (request == 0x1001 && state == 2) kind = 2;
     else if (request == 0x1001 && state == 3) kind = 4;
     else if (request == 0x1002 && state == 2) kind = 3;
-    PostToOwner(WM_BX_STATE_RSP, kind == 0 ? 1 : 0, kind);
+    PostToOwner(route.message, kind == 0 ? 1 : 0, kind);
     return true;
 }
 
-bool CBXNetClient::OnUrlOrText(const char* frame, uint32_t length, UINT message, bool nullTextAllowed) {
+bool CBXNetClient::OnUrlOrText(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
     uint32_t len = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     if (result != 0) return true;
     r.Skip(1);
     if (!r.U32(&len)) return false;
-    if (len == 0 && nullTextAllowed) {
-        PostToOwner(message, 0, 0);
+    if (len == 0 && (route.flags & kNullTextAllowed)) {
+        PostToOwner(route.message, 0, 0);
         return true;
     }
     std::string text;
     if (len < 4 || !r.Bytes(len - 4, &text)) return false;
     char* copy = BXNewPostedText(text.data(), text.size(), len);
-    if (!PostToOwner(message, 0, reinterpret_cast<LPARAM>(copy))) BXFreePostedText(reinterpret_cast<LPARAM>(copy));
+    if (!PostToOwner(route.message, 0, reinterpret_cast<LPARAM>(copy))) BXFreePostedText(reinterpret_cast<LPARAM>(copy));
     return true;
 }
 
-bool CBXNetClient::OnDbUrlRsp(const char* frame, uint32_t length) {
-    return OnUrlOrText(frame, length, WM_BX_DB_URL_RSP, false);
-}
-
-bool CBXNetClient::OnTextRsp(const char* frame, uint32_t length) {
-    return OnUrlOrText(frame, length, WM_BX_TEXT_RSP, true);
-}
-
-bool CBXNetClient::OnSceneQueryRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnSceneQueryRsp(const char* frame, uint32_t length, const ReplyRoute&) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     if (result != 0) return true;
-    uint8_t count = 0;
-    if (!r.U8(&count)) return false;
     struct Entry { uint8_t number; std::string name; };
-    std::vector<Entry> entries(count);
-    for (Entry& e : entries) {
-        uint32_t nameLen = 0;
-        r.U8(&e.number);
-        r.Skip(1);
-        r.U32(&nameLen);
-        r.Bytes(nameLen, &e.name);
-    }
-    if (!r.Ok()) return false;
+    std::vector<Entry> entries;
+    const bool whole = ReadCounted(r, &entries, [](CBeReader& in, Entry& e) {
+        in.U8(&e.number);
+        ReadEntryText(in, &e.name);
+    });
+    if (!whole) return false;
 
     CRuntimeStore* store = CRuntimeStore::GetInstance();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -228,50 +324,36 @@ bool CBXNetClient::OnSceneQueryRsp(const char* frame, uint32_t length) {
         store->SetSceneName(DecodeNodeText(e.name), e.number);
         WriteLog(kLogDebug, kSourceFile, "CBXNetClient::OnSceneQueryRsp", __LINE__,
                  "e_NetID_SceneQueryRsp CurRecvIndex = %d SceneTotal = %d, SceneNo = %d, Scene = %s ", int(i),
-                 int(count), int(e.number), e.name.c_str());
+                 int(entries.size()), int(e.number), e.name.c_str());
     }
     return true;
 }
 
-bool CBXNetClient::OnRsp2008(const char* frame, uint32_t length) {
+bool CBXNetClient::OnRsp2008(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
-    if (result == 1) PostToOwner(WM_BX_RSP_2008, Word(BXReadHeader(frame).word4), 1);
+    if (!ReadResult(r, &result)) return false;
+    if (result == 1) PostToOwner(route.message, Word(BXReadHeader(frame).word4), 1);
     return true;
 }
 
-bool CBXNetClient::OnSensorHandleQueryRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnSensorHandleQueryRsp(const char* frame, uint32_t length, const ReplyRoute&) {
     CBeReader r(frame, length);
     RspCommon c;
     if (!ParseRsp(r, &c)) return false;
     if (c.result != 0) return true;
-    uint8_t count = 0;
-    if (!r.U8(&count)) return false;
     struct Entry { int32_t alarmType; std::string action; };
-    std::vector<Entry> entries(count);
-    for (Entry& e : entries) {
-        uint32_t textLen = 0;
-        r.I32(&e.alarmType);
-        r.Skip(1);
-        r.U32(&textLen);
-        r.Bytes(textLen, &e.action);
-    }
-    if (!r.Ok()) return false;
+    std::vector<Entry> entries;
+    const bool whole = ReadCounted(r, &entries, [](CBeReader& in, Entry& e) {
+        in.I32(&e.alarmType);
+        ReadEntryText(in, &e.action);
+    });
+    if (!whole) return false;
 
     CRuntimeStore* store = CRuntimeStore::GetInstance();
     const std::wstring name = AnsiToWString(c.devName.c_str());
     for (const Entry& e : entries) {
-        BXSensorRecord rec;
-        if (const BXSensorRecord* found = store->FindSensor(name, c.devId, e.alarmType)) {
-            rec = *found;
-        } else {
-            rec.SetDevName(name);
-            rec.DevId = c.devId;
-            rec.DevType = c.devType;
-            rec.AlarmType = e.alarmType;
-        }
+        BXSensorRecord rec = SensorRecordFor(store, name, c.devId, c.devType, e.alarmType);
         rec.ActionOP = DecodeNodeText(e.action);
         store->UpsertSensor(rec);
         WriteLog(kLogDebug, kSourceFile, "CBXNetClient::OnSensorHandleQueryRsp", __LINE__,
@@ -281,147 +363,79 @@ bool CBXNetClient::OnSensorHandleQueryRsp(const char* frame, uint32_t length) {
     return true;
 }
 
-bool CBXNetClient::OnCommonOnly(const char* frame, uint32_t length, size_t extraWords) {
+bool CBXNetClient::OnDeviceParameterSetRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     RspCommon c;
     if (!ParseRsp(r, &c)) return false;
-    return r.Skip(extraWords * 4);
+    return PostResult(route, c.result);
 }
 
-bool CBXNetClient::OnSensorHandleUpdateRsp(const char* frame, uint32_t length) {
-    return OnCommonOnly(frame, length, 1);
-}
-
-bool CBXNetClient::OnSensorHandleDeleteRsp(const char* frame, uint32_t length) {
-    return OnCommonOnly(frame, length, 1);
-}
-
-bool CBXNetClient::OnSensorAlarmConditionSetRsp(const char* frame, uint32_t length) {
-    return OnCommonOnly(frame, length, 0);
-}
-
-bool CBXNetClient::OnSensorAlarmConditionConcelRsp(const char* frame, uint32_t length) {
-    return OnCommonOnly(frame, length, 0);
-}
-
-bool CBXNetClient::OnSensorAssociateHandleUpdateRsp(const char* frame, uint32_t length) {
-    return OnCommonOnly(frame, length, 0);
-}
-
-bool CBXNetClient::OnDeviceParameterSetRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnSensorPairs(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     RspCommon c;
-    if (!ParseRsp(r, &c)) return false;
-    PostToOwner(WM_BX_DEVICE_PARAMETER_SET_RSP, Word(c.result), 0);
-    return true;
-}
-
-bool CBXNetClient::OnSensorPairs(const char* frame, uint32_t length, bool alarmCondition) {
-    CBeReader r(frame, length);
-    RspCommon c;
-    if (!ParseRsp(r, &c)) return false;
+    std::vector<WordPair> pairs;
+    if (!ReadCommonPairs(r, &c, &pairs)) return false;
     if (c.result != 0) return true;
-    uint8_t count = 0;
-    if (!r.U8(&count)) return false;
-    struct Pair { int32_t alarmType; int32_t value; };
-    std::vector<Pair> pairs(count);
-    for (Pair& p : pairs) {
-        r.I32(&p.alarmType);
-        r.I32(&p.value);
-    }
-    if (!r.Ok()) return false;
 
     CRuntimeStore* store = CRuntimeStore::GetInstance();
     const std::wstring name = AnsiToWString(c.devName.c_str());
-    for (const Pair& p : pairs) {
-        BXSensorRecord rec;
-        if (const BXSensorRecord* found = store->FindSensor(name, c.devId, p.alarmType)) {
-            rec = *found;
-        } else {
-            rec.SetDevName(name);
-            rec.DevId = c.devId;
-            rec.DevType = c.devType;
-            rec.AlarmType = p.alarmType;
-        }
-        if (alarmCondition) {
+    for (const WordPair& p : pairs) {
+        const int32_t alarmType = static_cast<int32_t>(p.first), value = static_cast<int32_t>(p.second);
+        BXSensorRecord rec = SensorRecordFor(store, name, c.devId, c.devType, alarmType);
+        if (route.flags & kAlarmCondition) {
             rec.IsAlarm = 1;
-            rec.AlarmCondition = p.value;
+            rec.AlarmCondition = value;
         } else {
-            rec.IsAction = p.value;
+            rec.IsAction = value;
         }
         store->UpsertSensor(rec);
     }
     return true;
 }
 
-bool CBXNetClient::OnSensorAlarmConditionQueryRsp(const char* frame, uint32_t length) {
-    return OnSensorPairs(frame, length, true);
-}
-
-bool CBXNetClient::OnSensorAssociateHandleQueryRsp(const char* frame, uint32_t length) {
-    return OnSensorPairs(frame, length, false);
-}
-
-bool CBXNetClient::OnStatusData(const char* frame, uint32_t length, UINT message) {
+bool CBXNetClient::OnStatusData(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     RspCommon c;
     if (!ParseRsp(r, &c)) return false;
     if (c.result != 0) {
-        PostToOwner(message, 0, 0);
+        PostToOwner(route.message, 0, 0);
         return true;
     }
     uint32_t value = 0;
     r.Skip(1);
     r.Skip(4);
     if (!r.U32(&value)) return false;
-    PostToOwner(message, Word(c.devType), Long(value));
+    PostToOwner(route.message, Word(c.devType), Long(value));
     return true;
 }
 
-bool CBXNetClient::OnStatusQueryRsp(const char* frame, uint32_t length) {
-    return OnStatusData(frame, length, WM_BX_STATUS_QUERY_RSP);
-}
-
-bool CBXNetClient::OnPowerConsumptionQueryRsp(const char* frame, uint32_t length) {
-    return OnStatusData(frame, length, WM_BX_POWER_CONSUMPTION_RSP);
-}
-
-bool CBXNetClient::OnDeviceParameterQueryRsq(const char* frame, uint32_t length) {
+bool CBXNetClient::OnDeviceParameterQueryRsq(const char* frame, uint32_t length, const ReplyRoute&) {
     CBeReader r(frame, length);
     RspCommon c;
-    if (!ParseRsp(r, &c)) return false;
+    std::vector<WordPair> pairs;
+    if (!ReadCommonPairs(r, &c, &pairs)) return false;
     if (c.result != 0) return true;
-    uint8_t count = 0;
-    if (!r.U8(&count)) return false;
-    struct Pair { uint32_t parameter; uint32_t value; };
-    std::vector<Pair> pairs(count);
-    for (Pair& p : pairs) {
-        r.U32(&p.parameter);
-        r.U32(&p.value);
-    }
-    if (!r.Ok()) return false;
 
     uint32_t handle = c.devType == 0x1007 ? 0xEFFFFFFF : 0;
     if (const BXDeviceRecord* d = CRuntimeStore::GetInstance()->FindDevice(AnsiToWString(c.devName.c_str()), c.devId))
         handle = d->handle;
-    for (const Pair& p : pairs) {
+    for (const WordPair& p : pairs) {
         UINT message = 0;
-        if (!BXParameterMessageId(p.parameter, &message)) {
-            CLogFile::GetInstance()->Write("Device parameter %u has no message of its own; dropped", p.parameter);
+        if (!BXParameterMessageId(p.first, &message)) {
+            CLogFile::GetInstance()->Write("Device parameter %u has no message of its own; dropped", p.first);
             continue;
         }
-        PostToOwner(message, Word(handle), Long(p.value));
+        PostToOwner(message, Word(handle), Long(p.second));
     }
     return true;
 }
 
-bool CBXNetClient::OnVariableValueQueryRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnVariableValueQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
     uint32_t varSN = 0, textLen = 0;
     std::string text;
-    r.Seek(kBXHeaderSize);
-    r.I32(&result);
+    ReadResult(r, &result);
     r.U32(&varSN);
     r.Skip(4);
     r.U32(&textLen);
@@ -438,60 +452,44 @@ bool CBXNetClient::OnVariableValueQueryRsp(const char* frame, uint32_t length) {
                result, varSN, value.c_str());
     line[sizeof(line) / sizeof(line[0]) - 1] = 0;
     ::OutputDebugStringW(line);
-    PostToOwner(WM_BX_VARIABLE_VALUE_RSP, Word(varSN), Long(result));
+    PostToOwner(route.message, Word(varSN), Long(result));
     return true;
 }
 
-bool CBXNetClient::OnRsp211E(const char* frame, uint32_t length) {
+bool CBXNetClient::OnRsp211E(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
     uint32_t number = 0, unused = 0;
-    r.Seek(kBXHeaderSize);
-    r.I32(&result);
+    ReadResult(r, &result);
     r.U32(&number);
     r.U32(&unused);
     if (!r.Ok()) return false;
-    PostToOwner(WM_BX_RSP_211E, Word(number), Long(result));
+    PostToOwner(route.message, Word(number), Long(result));
     return true;
 }
 
-bool CBXNetClient::OnVideoWallStatusQueryRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnVideoWallStatusQueryRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     if (result != 0) return true;
-    std::string text;
-    uint32_t number = 0;
-    r.Text(&text);
-    r.Text(&text);
-    r.U32(&number);
-    r.Text(&text);
-    return r.Ok();
+    return SkipLayout(r, route.layout);
 }
 
-bool CBXNetClient::OnKeyLearningRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnKeyLearningRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
+    if (!ReadResult(r, &result)) return false;
     if (result == 0) {
-        std::string devName, name, keyText;
-        int32_t devId = 0, devType = 0;
-        uint8_t number = 0;
+        LearningKeyFields k;
         uint32_t w1 = 0, w2 = 0;
-        r.Text(&devName);
-        r.I32(&devId);
-        r.I32(&devType);
-        r.Text(&name);
-        r.U8(&number);
-        r.Text(&keyText);
+        ReadLearningKey(r, &k);
         r.U32(&w1);
         r.U32(&w2);
         if (!r.Ok()) return false;
 
         CSessionStore* session = CSessionStore::GetInstance();
-        const CBXKeyLearning key(name, number, WStringToUtf8(Utf8ToWide(keyText.c_str())));
+        const CBXKeyLearning key(k.name, k.number, WStringToUtf8(Utf8ToWide(k.keyText.c_str())));
         if (w1 == 0 && w2 == 0) {
             session->EraseLearning(key);
         } else {
@@ -502,49 +500,38 @@ bool CBXNetClient::OnKeyLearningRsp(const char* frame, uint32_t length) {
             session->SetLearning(key, value, false);
         }
     }
-    PostToOwner(WM_BX_KEY_LEARNING_RSP, Word(result), 0);
-    return true;
+    return PostResult(route, result);
 }
 
-bool CBXNetClient::OnKeyLearningRecordRsp(const char* frame, uint32_t length) {
+bool CBXNetClient::OnKeyLearningRecordRsp(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     int32_t result = 0;
-    r.Seek(kBXHeaderSize);
-    if (!r.I32(&result)) return false;
-    if (result != 0) {
-        PostToOwner(WM_BX_KEY_LEARNING_RSP, Word(result), 0);
-        return true;
-    }
-    std::string devName, name, keyText, data;
-    int32_t devId = 0, devType = 0;
-    uint8_t number = 0;
+    if (!ReadResult(r, &result)) return false;
+    if (result != 0) return PostResult(route, result);
+    LearningKeyFields k;
+    std::string data;
     uint32_t w1 = 0, w2 = 0;
-    r.Text(&devName);
-    r.I32(&devId);
-    r.I32(&devType);
-    r.Text(&name);
-    r.U8(&number);
-    r.Text(&keyText);
+    ReadLearningKey(r, &k);
     r.Text(&data);
     r.U32(&w1);
     r.U32(&w2);
     if (!r.Ok()) return false;
 
     CSessionStore* session = CSessionStore::GetInstance();
-    const CBXKeyLearning key(name, number, keyText);
+    const CBXKeyLearning key(k.name, k.number, k.keyText);
     if (w1 == 0 && w2 == 0) {
         session->EraseLearning(key);
-        PostToOwner(WM_BX_KEY_LEARNING_RSP, Word(0xFFFFFFFFu), 0);
+        PostToOwner(route.message, Word(0xFFFFFFFFu), 0);
         return true;
     }
     CBXLearningValue value(w1, w2, data);
     value.m_fourth = 2;
     session->SetLearning(key, value, true);
-    PostToOwner(WM_BX_KEY_LEARNING_RSP, 0, 0);
+    PostToOwner(route.message, 0, 0);
     return true;
 }
 
-bool CBXNetClient::OnNoticeRecord(const char* frame, uint32_t length, UINT message) {
+bool CBXNetClient::OnNoticeRecord(const char* frame, uint32_t length, const ReplyRoute& route) {
     CBeReader r(frame, length);
     std::string text1, text2;
     uint32_t n1 = 0, n2 = 0, n3 = 0;
@@ -563,14 +550,6 @@ bool CBXNetClient::OnNoticeRecord(const char* frame, uint32_t length, UINT messa
     rec->number2 = n2;
     rec->number3 = n3;
     rec->text2 = text2;
-    if (!::PostMessageW(owner, message, 0, reinterpret_cast<LPARAM>(rec))) delete rec;
+    if (!::PostMessageW(owner, route.message, 0, reinterpret_cast<LPARAM>(rec))) delete rec;
     return true;
-}
-
-bool CBXNetClient::OnNotice2801(const char* frame, uint32_t length) {
-    return OnNoticeRecord(frame, length, WM_BX_RSP_2801);
-}
-
-bool CBXNetClient::OnNotice2803(const char* frame, uint32_t length) {
-    return OnNoticeRecord(frame, length, WM_BX_RSP_2803);
 }
