@@ -2,6 +2,7 @@
 #include "framework/GdiPlus.h"
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 namespace testsupport {
 
@@ -74,6 +75,51 @@ bool ScreenGrab::SavePng(const std::wstring& path) const {
     Gdiplus::Bitmap image(m_w, m_h, m_w * 4, PixelFormat32bppRGB,
                           reinterpret_cast<BYTE*>(const_cast<DWORD*>(m_px.data())));
     return testsupport::SavePng(image, path);
+}
+
+namespace {
+const int kPictureTolerance = 27;
+
+int Sampled(const ScreenGrab& grab, int step) { return ((grab.Width() + step - 1) / step) * ((grab.Height() + step - 1) / step); }
+
+std::string Counts(const ScreenGrab& grab, const Rgb& colour, int n, int step) {
+    std::ostringstream out;
+    out << colour << ": " << n << " of " << Sampled(grab, step) << " pixels; ";
+    return out.str();
+}
+}  // namespace
+
+bool ShowsPictureOf(const ScreenGrab& grab, const Rgb& own, const std::vector<Rgb>& others, std::string* why, int step) {
+    if (!grab.Valid()) {
+        if (why) *why = "nothing could be read from the screen";
+        return false;
+    }
+    const int mine = grab.CountNear(own, kPictureTolerance, step);
+    bool ok = mine * 10 >= Sampled(grab, step);
+    std::string text = "own " + Counts(grab, own, mine, step);
+    for (const Rgb& other : others) {
+        const int n = grab.CountNear(other, kPictureTolerance, step);
+        ok = ok && n * 4 < mine;
+        text += "other " + Counts(grab, other, n, step);
+    }
+    if (why) *why = text;
+    return ok;
+}
+
+bool ShowsNoPictureOf(const ScreenGrab& grab, const std::vector<Rgb>& colours, std::string* why, int step) {
+    if (!grab.Valid()) {
+        if (why) *why = "nothing could be read from the screen";
+        return false;
+    }
+    bool ok = true;
+    std::string text;
+    for (const Rgb& c : colours) {
+        const int n = grab.CountNear(c, kPictureTolerance, step);
+        ok = ok && n * 50 < Sampled(grab, step);
+        text += Counts(grab, c, n, step);
+    }
+    if (why) *why = text;
+    return ok;
 }
 
 Rgb ScreenPixel(int x, int y) {

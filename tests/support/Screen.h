@@ -56,6 +56,16 @@ private:
     std::vector<DWORD> m_px;   // top-down rows of 0x00RRGGBB
 };
 
+// Telling the simulated transmitters' pictures apart on screen: the lower part of each has
+// a colour of its own, counted in every step-th pixel each way with JPEG's error allowed.
+// ShowsPictureOf: pixels near own are at least a tenth of those sampled, and those near
+// each of the others stay under a quarter of own's. ShowsNoPictureOf: every colour stays
+// under a fiftieth of the pixels sampled. A grab that read nothing passes neither. why,
+// when given, gets the counts for a failure message.
+bool ShowsPictureOf(const ScreenGrab& grab, const Rgb& own, const std::vector<Rgb>& others, std::string* why = nullptr,
+                    int step = 2);
+bool ShowsNoPictureOf(const ScreenGrab& grab, const std::vector<Rgb>& colours, std::string* why = nullptr, int step = 2);
+
 // One pixel of the screen (screen coordinates); for more than a few, use a ScreenGrab.
 Rgb ScreenPixel(int x, int y);
 inline Rgb ScreenPixel(POINT p) { return ScreenPixel(p.x, p.y); }

@@ -157,7 +157,7 @@ TEST(DisplayPanel, LayoutsOfOneWallShareItsTile) {
 // every dropped preview off and asks the node for the switching of the new page.
 TEST(DisplayPanel, PagingByButtons) {
     Node& node = Node::Get();
-    node.Take();
+    node.Begin();
     PanelFixture f;
     std::vector<CPXDeviceRX> rx;
     for (int i = 1; i <= 9; ++i) rx.push_back(Display(("RX-" + std::to_string(i)).c_str()));
@@ -198,7 +198,8 @@ TEST(DisplayPanel, PagingByButtons) {
     EXPECT_FALSE(f.LeftShown());
     EXPECT_TRUE(f.RightShown());
 
-    // A page count beyond the pages there are is not clamped.
+    // A page count beyond the pages there are is not clamped: the view moves that many
+    // widths and shows no tile. That is what the panel is designed to do, and this pins it.
     f.panel.PageRight(3);
     EXPECT_EQ("matrix get\r\n", node.TakeAfter("matrix get\r\n"));
     EXPECT_EQ(3, f.panel.m_nPage);
@@ -206,12 +207,13 @@ TEST(DisplayPanel, PagingByButtons) {
     visible.clear();
     f.panel.GetVisibleTiles(visible);
     EXPECT_TRUE(visible.empty());
+    node.ExpectNothingUnread();
 }
 
 // Without tiles, paging only hides the button and asks nothing.
 TEST(DisplayPanel, PagingWithoutTiles) {
     Node& node = Node::Get();
-    node.Take();
+    node.Begin();
     PanelFixture f;
     f.left.ShowWindow(SW_SHOW);
     f.right.ShowWindow(SW_SHOW);

@@ -165,9 +165,26 @@ TEST(SourceList_Paging, ButtonsTurnPagesAndHideAtTheEnds) {
     }
 }
 
+// A press made below the list and moved into it with the button held, 100 pixels along the
+// strip: the row must not follow. The release lands in the list.
+void ExpectStrayPressMovesNothing(Stage& stage, int x, int y) {
+    const int before = RowAt(stage);
+    const RECT list = stage.ListRect();
+    ASSERT_TRUE(testsupport::MouseMoveTo(x, list.bottom + 40));
+    ASSERT_TRUE(testsupport::MouseLeftDown());
+    for (int i = 1; i <= 4; ++i) ASSERT_TRUE(testsupport::MouseMoveTo(x, list.bottom + 40 - (list.bottom + 40 - y) * i / 4));
+    for (int i = 1; i <= 4; ++i) ASSERT_TRUE(testsupport::MouseMoveTo(x - 25 * i, y));
+    EXPECT_EQ(RowAt(stage), before) << "the row followed a press made outside the list";
+    EXPECT_EQ(stage.list.m_bDragging, 0);
+    ASSERT_TRUE(testsupport::MouseLeftUp());
+    testsupport::PumpMessages();
+    EXPECT_EQ(RowAt(stage), before);
+}
+
 // Dragging the row with the real mouse on the strip below the tiles: a move of 2 pixels
 // is no drag, 3 are; up to 100 pixels the row springs back, from 101 the page turns (when
-// there is a page on that side).
+// there is a page on that side). Each release ends the press: a press made elsewhere
+// afterwards moves nothing, and the paging buttons turn whole pages.
 TEST(SourceList_Drag, ThresholdsSpringBackAndTurnPages) {
     Stage stage;
     ASSERT_TRUE(stage.Create(false));
@@ -190,25 +207,25 @@ TEST(SourceList_Drag, ThresholdsSpringBackAndTurnPages) {
         { "101 px right turn back to page 1", 101, 30 - 1590 + 101, 30 },
         { "101 px right on page 1 spring back", 101, 131, 30 },
     };
+    auto rowBecomes = [&](int at) { return PumpUntil([&] { return RowAt(stage) == at; }, 3000); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const POINT press = { pressX += 20, y };
-        testsupport::MouseMoveTo(press.x, press.y);
-        testsupport::MouseLeftDown();
-        for (int i = 1; i <= 5; ++i) {
-            testsupport::MouseMoveTo(press.x + c.dx * i / 5, press.y);
-            testsupport::PumpFor(10);
-        }
-        testsupport::PumpFor(50);
-        EXPECT_EQ(RowAt(stage), c.rowWhileHeld);
-        testsupport::MouseLeftUp();
-        testsupport::PumpFor(80);
-        EXPECT_EQ(RowAt(stage), c.rowAfter);
-        EXPECT_EQ(stage.list.m_ptPress.x, 0x7FFFFFFF);
-        EXPECT_EQ(stage.list.m_ptLast.x, 0x7FFFFFFF);
+        ASSERT_TRUE(testsupport::MouseMoveTo(press.x, press.y));
+        ASSERT_TRUE(testsupport::MouseLeftDown());
+        for (int i = 1; i <= 5; ++i) ASSERT_TRUE(testsupport::MouseMoveTo(press.x + c.dx * i / 5, press.y));
+        EXPECT_TRUE(rowBecomes(c.rowWhileHeld)) << RowAt(stage);
+        ASSERT_TRUE(testsupport::MouseLeftUp());
+        EXPECT_TRUE(rowBecomes(c.rowAfter)) << RowAt(stage);
         EXPECT_EQ(stage.list.m_bDragging, 0);
         EXPECT_NE(::GetCapture(), stage.list.m_hWnd);
+        ExpectStrayPressMovesNothing(stage, pressX + 10, y);
     }
+    // On page 1 again: the buttons turn exactly one page, whatever the drags before.
+    stage.list.PageRight(1);
+    EXPECT_EQ(RowAt(stage), 30 - 1590);
+    stage.list.PageLeft(1);
+    EXPECT_EQ(RowAt(stage), 30);
 }
 
 // A button pressed outside the list and moved into it with the button held is no drag:
@@ -222,14 +239,13 @@ TEST(SourceList_Drag, PressElsewhereThenMoveInMovesNothing) {
         for (int i = 0; i < 10; ++i) stage.list.AddSourceTile(Record("TX-" + std::to_string(i + 1)));
         const RECT list = stage.ListRect();
         const int y = list.top + 160;
-        testsupport::MouseMoveTo(list.left - 40, y);
-        testsupport::MouseLeftDown();
-        for (int x = list.left; x <= list.left + 400; x += 50) testsupport::MouseMoveTo(x, y);
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(testsupport::MouseMoveTo(list.left - 40, y));
+        ASSERT_TRUE(testsupport::MouseLeftDown());
+        for (int x = list.left; x <= list.left + 400; x += 50) ASSERT_TRUE(testsupport::MouseMoveTo(x, y));
         EXPECT_EQ(RowAt(stage), 30) << "the row followed a press made outside the list";
         EXPECT_EQ(stage.list.m_bDragging, 0);
-        testsupport::MouseLeftUp();
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(testsupport::MouseLeftUp());
+        testsupport::PumpMessages();
         EXPECT_EQ(RowAt(stage), 30);
     }
 }
@@ -260,12 +276,10 @@ TEST(SourceList_Preview, StartsEveryTileOfTheWholeName) {
 }
 
 // Stopping a list whose streams all stalled: every player is told first and then all are
-// waited for, so the whole stop costs about one player's stop, not one per tile. Alone, a
-// stalled player takes up to about a second under Wine (its thread sits in socket calls
-// of 500 ms each), and one after another 40 of them take several seconds. The figures are
-// in preview_stop_bench.
+// waited for, in one list or across two. What this checks is the outcome: the stop
+// returns with every tile gone and the lists' layout reset. How long it takes (about one
+// player's stop, not one per tile) is measured by preview_stop_bench.
 TEST(SourceList_Stop, StalledPlayersStopTogether) {
-    const DWORD kOnePlayerBoundMs = 1500;
     Transmitters txs;
     std::string error;
     // Two seconds of frames on each connection, so every player has some before the quiet.
@@ -301,13 +315,9 @@ TEST(SourceList_Stop, StalledPlayersStopTogether) {
                 return true;
             },
             15000));
-        testsupport::PumpFor(300);
 
-        const ULONGLONG start = ::GetTickCount64();
         if (c.inSecond) VideoListDlg::StopAllPreviewsOf({ &stage.list, &second });
         else stage.list.StopAllPreviews();
-        const ULONGLONG took = ::GetTickCount64() - start;
-        EXPECT_LT(took, 3 * kOnePlayerBoundMs) << "the players were stopped one after another";
         for (VideoListDlg* list : { static_cast<VideoListDlg*>(&stage.list), static_cast<VideoListDlg*>(&second) }) {
             EXPECT_TRUE(list->m_tiles.empty());
             EXPECT_EQ(list->m_pFirstTile, nullptr);

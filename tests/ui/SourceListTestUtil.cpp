@@ -9,6 +9,8 @@
 #include "ui/LayoutMetrics.h"
 #include "ui/PexoraDlg.h"
 #include "ui/WndStatic.h"
+#include <gtest/gtest.h>
+#include <algorithm>
 #include <iterator>
 
 namespace srctest {
@@ -143,23 +145,47 @@ NodeLink::NodeLink(const char* address, int port) : m_server(address, port) {
     client->SetTimings(t);
     client->SetServer(Utf8ToWString(address).c_str(), port);
     m_connected = client->ConnectServer() == 1 && PumpUntil([&] { return m_server.AcceptCount() == 1; }, 3000);
+    m_confirmedAt = ::GetTickCount();
 }
 
 NodeLink::~NodeLink() { CJDNetClient::DeleteInstance(); }
 
+std::string NodeLink::All() { return m_server.AcceptCount() ? m_server.Received(0) : std::string(); }
+
 std::string NodeLink::Received() {
-    std::string all = m_server.Received(0);
+    std::string all = All();
     return m_mark <= all.size() ? all.substr(m_mark) : std::string();
 }
 
 bool NodeLink::WaitReceived(const std::string& expected, DWORD ms) {
+    if (expected.empty()) return NothingMore();
     PumpUntil([&] { return Received().size() >= expected.size(); }, ms);
-    // A little longer, so that bytes sent after the expected ones are seen too.
-    uitest::PumpUntil([] { return false; }, 150);
-    return Received() == expected;
+    if (Received() != expected) return false;
+    m_confirmed = expected.size();
+    m_confirmedAt = ::GetTickCount();
+    return true;
 }
 
-void NodeLink::Mark() { m_mark = m_server.Received(0).size(); }
+bool NodeLink::NothingMore() {
+    const DWORD start = ::GetTickCount();
+    // Stops early when something comes: that is already the answer.
+    PumpUntil([&] { return ::GetTickCount() - start >= kQuietMs || Received().size() > m_confirmed; }, kQuietMs + 100);
+    return Received().size() == m_confirmed;
+}
+
+void NodeLink::ExpectNothingUnread() {
+    PumpUntil([&] { return ::GetTickCount() - m_confirmedAt >= kQuietMs || Received().size() > m_confirmed; },
+              kQuietMs + 100);
+    const std::string unread = Received().substr(std::min(m_confirmed, Received().size()));
+    if (!unread.empty()) {
+        std::string shown;
+        for (char c : unread) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        ADD_FAILURE() << "the node received what no check confirmed: " << shown;
+    }
+    m_mark = All().size();
+    m_confirmed = 0;
+    m_confirmedAt = ::GetTickCount();
+}
 
 bool Transmitters::Start(const TransmitterConfig& config, std::string* error) {
     std::unique_ptr<CSimTransmitter> tx(new CSimTransmitter);

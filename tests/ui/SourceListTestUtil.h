@@ -56,23 +56,36 @@ std::string StreamUrl(const std::string& address);
 using testsupport::PumpUntil;
 
 // The node double: a loopback listener that records every byte, with the process's text
-// client connected to it (timings that never send a keep-alive while a test runs).
+// client connected to it (timings that never send a keep-alive while a test runs). A test
+// confirms each line it expects with WaitReceived; anything else the node receives is
+// reported by the next ExpectNothingUnread (each view switch and the stage's end call it).
 class NodeLink {
 public:
+    // How long the node must stay quiet before "nothing (more) was sent" holds: a line the
+    // client sends late arrives well within it.
+    static constexpr DWORD kQuietMs = 500;
     explicit NodeLink(const char* address, int port = 2323);
     ~NodeLink();
     bool Connected() const { return m_connected; }
-    // Everything the node received so far.
+    // Everything the node received since the last ExpectNothingUnread.
     std::string Received();
-    // Waits until the node has received exactly expected (true) or ms passed.
+    // Waits until the node has received expected's length (bounded by ms); true when that
+    // is exactly expected. Nothing expected: true when nothing arrives for kQuietMs.
     bool WaitReceived(const std::string& expected, DWORD ms = 3000);
-    // Forgets what was received so far (the next Received starts empty).
-    void Mark();
+    // Waits kQuietMs from now; true when nothing came beyond what WaitReceived confirmed.
+    // For "the step sent nothing more", once the step's input has arrived.
+    bool NothingMore();
+    // Fails the test when, kQuietMs after the last confirmation, the node has received
+    // anything WaitReceived did not confirm; then starts afresh (Received is empty).
+    void ExpectNothingUnread();
 
 private:
+    std::string All();
     uitest::LoopbackServer m_server;
     bool m_connected = false;
     size_t m_mark = 0;
+    size_t m_confirmed = 0;   // bytes after the mark that a WaitReceived found as expected
+    DWORD m_confirmedAt = 0;
 };
 
 // Simulated transmitters of the given configurations, started together.

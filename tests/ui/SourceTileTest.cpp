@@ -36,9 +36,17 @@ namespace {
 const char kLive[] = "127.0.41.1";     // CAM-1: frames all the time
 const char kSilent[] = "127.0.41.3";   // CAM-3: accepts and never sends
 const char kNode[] = "127.0.41.100";
+// The lower part of each transmitter's picture has a colour of its own.
+const Rgb kCam1Colour = { 0x2B, 0xB3, 0xA6 };
+
+TransmitterConfig Coloured(TransmitterConfig c, const Rgb& colour) {
+    c.background = (colour.r << 16) | (colour.g << 8) | colour.b;
+    return c;
+}
 
 // The installation: receivers of the groups Hall (a 2x2 wall with two layouts and three
-// single displays), Lobby (a wall of two) and Desk (three single displays).
+// single displays), Lobby (a wall of two), Desk (three single displays) and Gallery (one
+// window over a wall of two, a receiver's name beyond ASCII).
 const char kDevices[] = R"([
  {"deviceType":"Transmitter","trueName":"CAM-1","aliasName":"Lobby Camera","ip":"127.0.41.1","online":true},
  {"deviceType":"Receiver","trueName":"RX-01","online":true,"group":[{"name":"Hall","sequence":1}]},
@@ -51,7 +59,9 @@ const char kDevices[] = R"([
  {"deviceType":"Receiver","trueName":"RX-1","online":true,"group":[{"name":"Lobby","sequence":2}]},
  {"deviceType":"Receiver","trueName":"RX-20","aliasName":"Desk Left","online":true,"group":[{"name":"Desk","sequence":3}]},
  {"deviceType":"Receiver","trueName":"RX-21","online":true,"group":[{"name":"Desk","sequence":3}]},
- {"deviceType":"Receiver","trueName":"RX-22","online":false,"group":[{"name":"Desk","sequence":3}]}
+ {"deviceType":"Receiver","trueName":"RX-22","online":false,"group":[{"name":"Desk","sequence":3}]},
+ {"deviceType":"Receiver","trueName":"RX-30","online":true,"group":[{"name":"Gallery","sequence":4}]},
+ {"deviceType":"Receiver","trueName":"RX-3Å","online":true,"group":[{"name":"Gallery","sequence":4}]}
 ])";
 const char kScenes[] = R"([
  {"name":"HALL-Quad","n":2,"m":2,"group":[{"name":"Hall"}],
@@ -60,7 +70,10 @@ const char kScenes[] = R"([
   "rxArray":[[{"devName":"RX-01"},{"devName":"RX-02"}],[{"devName":"RX-03"},{"devName":"RX-04"}]],
   "vwConfigList":[{"name":"top","pos_row":0,"pos_col":0,"row_count":1,"col_count":2}]},
  {"name":"LOBBY-Pair","n":1,"m":2,"group":[{"name":"Lobby"}],
-  "rxArray":[[{"devName":"RX-1"},{"devName":"RX-11"}]]}
+  "rxArray":[[{"devName":"RX-1"},{"devName":"RX-11"}]]},
+ {"name":"GALLERY-Wide","n":1,"m":2,"group":[{"name":"Gallery"}],
+  "rxArray":[[{"devName":"RX-30"},{"devName":"RX-3Å"}]],
+  "vwConfigList":[{"name":"all","pos_row":0,"pos_col":0,"row_count":1,"col_count":2}]}
 ])";
 
 // The transmitters and the store, once for the program.
@@ -72,7 +85,7 @@ public:
         store->ParseScenes(kScenes);
         std::string error;
         m_txs.reset(new Transmitters);
-        if (!m_txs->Start(SmallTx(kLive, "CAM-1"), &error) ||
+        if (!m_txs->Start(Coloured(SmallTx(kLive, "CAM-1"), kCam1Colour), &error) ||
             !m_txs->Start(SmallTx(kSilent, "CAM-3", SimMisbehaviour::Silent), &error))
             ADD_FAILURE() << "transmitters: " << error;
     }
@@ -112,6 +125,7 @@ struct TileStage : Stage {
         return PumpUntil([&] { return Tile(0)->m_player.m_bFrameReceived.load() == 1; }, 8000);
     }
     ~TileStage() {
+        node.ExpectNothingUnread();
         panel.ClearTiles();
         list.StopAllPreviews();
     }
@@ -141,6 +155,18 @@ struct TileStage : Stage {
         Settle();
         return wall;
     }
+    // The Gallery's one wall, its window over both cells.
+    CTVWallDlg* GalleryView() {
+        panel.ClearTiles();
+        panel.AddVideoWall(Scene("GALLERY-Wide"));
+        panel.m_nMode = 4;
+        panel.m_strGroupName = L"Gallery";
+        CTVWallDlg* wall = panel.m_tiles.front();
+        wall->m_pScene = Scene("GALLERY-Wide");
+        wall->Invalidate();
+        Settle();
+        return wall;
+    }
     void DeskView() {
         panel.ClearTiles();
         for (const char* rx : { "RX-20", "RX-21", "RX-22" }) {
@@ -151,10 +177,11 @@ struct TileStage : Stage {
         panel.m_strGroupName = L"Desk";
         Settle();
     }
+    // A new view sends nothing; what came before it was all confirmed.
     void Settle() {
         host.UpdateWindow();
-        testsupport::PumpFor(100);
-        node.Mark();
+        testsupport::PumpMessages();
+        node.ExpectNothingUnread();
     }
     CTVWallDlg* DisplayOf(const char* rx) const {
         for (CTVWallDlg* t : panel.m_tiles)
@@ -165,27 +192,29 @@ struct TileStage : Stage {
 
 // The press goes to a point 20 pixels off the last release, so two never make a double
 // click, and returns where the cursor went down; the drag then runs in even steps to `to`.
+// Each step returns once its input has arrived (a step that never arrived fails the test).
 POINT g_lastRelease = { -100, -100 };
 POINT Press(POINT at) {
     if (std::abs(at.x - g_lastRelease.x) < 8 && std::abs(at.y - g_lastRelease.y) < 8) at.x += 20;
-    testsupport::MouseMoveTo(at.x, at.y);
-    testsupport::MouseLeftDown();
+    EXPECT_TRUE(testsupport::MouseMoveTo(at.x, at.y)) << "the pointer did not reach the press point";
+    EXPECT_TRUE(testsupport::MouseLeftDown()) << "the press did not arrive";
     POINT p;
     ::GetCursorPos(&p);
     return p;
 }
 void MoveThrough(POINT from, POINT to, int steps = 12) {
     for (int i = 1; i <= steps; ++i) {
-        testsupport::MouseMoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        testsupport::PumpFor(8);
+        const POINT p = { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps };
+        EXPECT_TRUE(testsupport::MouseMoveTo(p.x, p.y)) << "a move did not arrive";
     }
 }
 void Release() {
     POINT p;
     ::GetCursorPos(&p);
     g_lastRelease = p;
-    testsupport::MouseLeftUp();
-    testsupport::PumpFor(120);
+    EXPECT_TRUE(testsupport::MouseLeftUp()) << "the release did not arrive";
+    // What the release posted (the removal of a replaced preview) is handled too.
+    testsupport::PumpMessages();
 }
 void Drag(POINT from, POINT to) {
     MoveThrough(Press(from), to);
@@ -217,18 +246,20 @@ TEST(SourceTile_Drag, StartsPastTenPixelsWithAFloatOnThePointer) {
     CWndStatic* tile = s.cam1();
     const POINT c = TileCentre(tile);
     const POINT press = Press(c);
-    testsupport::MouseMoveTo(press.x + 6, press.y + 8);
-    testsupport::PumpFor(30);
+    // Each move has been handled when MouseMoveTo returns: no drag has started yet.
+    ASSERT_TRUE(testsupport::MouseMoveTo(press.x + 6, press.y + 8));
     EXPECT_EQ(tile->m_bDragging, 0);
     EXPECT_EQ(tile->m_pFloat, nullptr);
-    testsupport::MouseMoveTo(press.x + 11, press.y);
-    testsupport::PumpFor(30);
-    EXPECT_EQ(tile->m_bDragging, 1);
+    ASSERT_TRUE(testsupport::MouseMoveTo(press.x + 11, press.y));
+    EXPECT_TRUE(PumpUntil([&] { return tile->m_bDragging == 1 && tile->m_pFloat; }, 3000));
     ASSERT_NE(tile->m_pFloat, nullptr);
     EXPECT_EQ(::GetCapture(), tile->m_hWnd);
     const POINT at = { press.x + 200, press.y - 60 };   // over the source list's strip
-    testsupport::MouseMoveTo(at.x, at.y);
-    testsupport::PumpFor(30);
+    ASSERT_TRUE(testsupport::MouseMoveTo(at.x, at.y));
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT f = ScreenRect(tile->m_pFloat->m_hWnd);
+        return f.left == at.x - 96 && f.top == at.y - 54;
+    }, 3000));
     const RECT f = ScreenRect(tile->m_pFloat->m_hWnd);
     EXPECT_EQ(f.left, at.x - 96);
     EXPECT_EQ(f.top, at.y - 54);
@@ -241,7 +272,7 @@ TEST(SourceTile_Drag, StartsPastTenPixelsWithAFloatOnThePointer) {
     EXPECT_EQ(tile->m_bDragging, 0);
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 0);
     EXPECT_EQ(tile->m_player.GetRendererCount(), 1);
-    EXPECT_EQ(s.node.Received(), "");
+    EXPECT_TRUE(s.node.WaitReceived("")) << "a float let go away from every display sends nothing";
 }
 
 // Only a tile that shows live frames can be dragged: not an offline one, not one whose
@@ -253,6 +284,7 @@ TEST(SourceTile_Drag, OfflineOrFramelessTilesStay) {
     for (size_t index : { 1u, 2u }) {
         CWndStatic* tile = s.Tile(index);
         SCOPED_TRACE(WStringToUtf8(tile->m_szName));
+        // The moves have arrived when MoveThrough returns, so nothing that stayed is late.
         const POINT p = Press(TileCentre(tile));
         MoveThrough(p, TileCentre(s.DisplayOf("RX-20")));
         EXPECT_EQ(tile->m_bDragging, 0);
@@ -260,7 +292,7 @@ TEST(SourceTile_Drag, OfflineOrFramelessTilesStay) {
         Release();
     }
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 0);
-    EXPECT_EQ(s.node.Received(), "");
+    EXPECT_TRUE(s.node.WaitReceived(""));
 }
 
 // A drop on a single display sends the transmitter's true name and the receiver's, with
@@ -283,14 +315,14 @@ TEST(SourceTile_Drop, SingleDisplaySwitchesAndDragOffDisconnects) {
     EXPECT_EQ(preview->GetSourceName(), L"CAM-1");
     EXPECT_EQ(tile->m_pFloat, nullptr);
 
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     const RECT d = ScreenRect(desk->m_hWnd);
     Drag(CentreOf(ScreenRect(preview->m_hWnd)), POINT{ (d.left + d.right) / 2, d.bottom + 150 });
     EXPECT_TRUE(s.node.WaitReceived("matrix set NULL RX-20\r\n"));
     EXPECT_TRUE(PumpUntil([&] { return desk->m_windows.empty() && CVideoDlg::GetLiveCount() == 0; }, 2000));
     EXPECT_EQ(tile->m_player.GetRendererCount(), 1);
 
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     Drag(TileCentre(tile), TileCentre(s.DisplayOf("RX-22")));
     EXPECT_TRUE(s.node.WaitReceived(""));
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 0);
@@ -324,7 +356,8 @@ TEST(SourceTile_Drop, WallCellSwitchesItsReceivers) {
     CTVWallDlg* wall = s.HallView("HALL-Quad");
     Drag(TileCentre(s.cam1()), CellCentre(wall, "1_1"));
     ASSERT_EQ(wall->m_windows.size(), 1u);
-    s.node.Mark();
+    EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-1 RX-04 \r\n"));
+    s.node.ExpectNothingUnread();
     const RECT w = ScreenRect(wall->m_hWnd);
     Drag(CentreOf(ScreenRect(wall->m_windows.front()->m_hWnd)), POINT{ w.right - 20, w.bottom + 200 });
     EXPECT_TRUE(s.node.WaitReceived("matrix set NULL RX-04 \r\n"));
@@ -354,15 +387,16 @@ TEST(SourceTile_All, FeedbackAndDropInBothViews) {
     const POINT all = TileCentre(&s.all);
 
     CTVWallDlg* wall = s.HallView("HALL-Quad");
+    auto highlighted = [&](int on) {
+        return PumpUntil([&] { return s.all.m_bHighlight == on && s.all.m_nFontWeight == (on ? 700 : 400); }, 3000);
+    };
     const POINT p = Press(TileCentre(tile));
     MoveThrough(p, all);
-    EXPECT_EQ(s.all.m_bHighlight, 1);
-    EXPECT_EQ(s.all.m_nFontWeight, 700);
+    EXPECT_TRUE(highlighted(1)) << "over the button";
     MoveThrough(all, POINT{ all.x + 500, all.y - 250 }, 4);
-    EXPECT_EQ(s.all.m_bHighlight, 0);
-    EXPECT_EQ(s.all.m_nFontWeight, 400);
+    EXPECT_TRUE(highlighted(0)) << "off the button";
     MoveThrough(POINT{ all.x + 500, all.y - 250 }, all, 4);
-    EXPECT_EQ(s.all.m_bHighlight, 1);
+    EXPECT_TRUE(highlighted(1)) << "over the button again";
     Release();
     EXPECT_EQ(s.all.m_bHighlight, 0);
     EXPECT_EQ(s.all.m_nFontWeight, 400);
@@ -385,63 +419,53 @@ TEST(SourceTile_All, FeedbackAndDropInBothViews) {
 
     // An empty panel: nothing to switch, nothing sent.
     s.panel.ClearTiles();
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     Drag(TileCentre(tile), all);
     EXPECT_TRUE(s.node.WaitReceived(""));
 }
 
-// The text of a completed drop, from the window the player attached last: nothing while
-// only the tile's own picture is attached, or when that window is gone or not on a
-// display; a single display's receiver; the receivers a wall collected, each with a
-// blank. The transmitter's name is the whole true name, however long.
-TEST(SourceTile_Text, BuildMatrixSetText) {
+// What the node hears of a drop names the transmitter and the receivers by their whole
+// true names, in UTF-8: a transmitter's name longer than 29 characters, one beyond ASCII,
+// and a wall window over two receivers, one of them beyond ASCII, each followed by a blank.
+// (A drop that places nothing on a display sends nothing: the tests of drags let go away
+// from every display, of an offline display and of a float that lost its drag.)
+TEST(SourceTile_Drop, NodeHearsWholeTrueNamesInUtf8) {
     TileStage s;
     ASSERT_TRUE(s.Build());
-    s.DeskView();
-    CWndStatic* tile = s.cam1();
-    CTVWallDlg* desk = s.DisplayOf("RX-20");
-    CTVWallDlg* other = s.DisplayOf("RX-21");
-    other->m_strRxName.clear();   // stands for a wall whose drop collected two receivers
-    other->m_targetRx = { L"RX-01", L"RX-0\u00c5" };
-    const std::wstring longName = L"Lobby-Camera-North-Entrance-Wide-Angle";
-
-    auto child = [&](CTVWallDlg* parent) {
-        CVideoDlg* f = new CVideoDlg;
-        f->Create(IDD_VIDEO, &s.host);
-        if (parent) {
-            f->ModifyStyle(WS_POPUP, WS_CHILD);
-            ::SetParent(f->m_hWnd, parent->m_hWnd);
-        }
-        tile->m_player.AddRenderWindow(f->m_hWnd);
-        return f;
-    };
+    const std::string longName = "Lobby-Camera-North-Entrance-Wide-Angle";   // 38 characters
+    const std::string frontDesk = "\xE5\x89\x8D\xE5\x8F\xB0-1";
+    for (const std::string& name : { longName, frontDesk }) {
+        s.list.AddSourceTile(Record(name, "", kLive));
+        s.list.StartTilePreview(name.c_str(), StreamUrl(kLive).c_str());
+    }
+    CWndStatic* longTile = s.Tile(3);
+    CWndStatic* frontTile = s.Tile(4);
+    ASSERT_TRUE(PumpUntil([&] { return longTile->m_player.m_bFrameReceived.load() && frontTile->m_player.m_bFrameReceived.load(); },
+                          8000));
     const struct {
         const char* name;
-        CTVWallDlg* parent;
-        bool popup, destroy, longName;
-        std::string expected;
+        CWndStatic* source;
+        bool gallery;       // the Gallery's wall, else the Desk's displays
+        const char* onto;   // a single display's receiver; on the wall its window
+        std::string sent;
     } cases[] = {
-        { "only the tile's own picture", nullptr, false, false, false, "" },
-        { "a float not on a display", nullptr, true, false, false, "" },
-        { "a window that is gone", desk, false, true, false, "" },
-        { "a single display", desk, false, false, false, "CAM-1 RX-20" },
-        { "a wall's receivers", other, false, false, false, "CAM-1 RX-01 RX-0\xC3\x85 " },
-        { "a true name of 38 characters", desk, false, false, true, "Lobby-Camera-North-Entrance-Wide-Angle RX-20" },
+        { "a true name of 38 characters", longTile, false, "RX-20", "matrix set " + longName + " RX-20\r\n" },
+        { "a transmitter beyond ASCII", frontTile, false, "RX-21", "matrix set " + frontDesk + " RX-21\r\n" },
+        { "a receiver beyond ASCII in a wall window", frontTile, true, nullptr,
+          "matrix set " + frontDesk + " RX-30 RX-3\xC3\x85 \r\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CVideoDlg* f = (c.parent || c.popup) ? child(c.parent) : nullptr;
-        const HWND h = f ? f->m_hWnd : nullptr;
-        if (c.destroy) f->DestroyWindow();
-        const std::wstring saved = tile->m_szName;
-        if (c.longName) tile->m_szName = longName;
-        EXPECT_EQ(tile->BuildMatrixSetText(), c.expected);
-        tile->m_szName = saved;
-        if (f) {
-            tile->m_player.RemoveRenderWindow(h);
-            f->DestroyWindow();
-            delete f;
+        POINT target;
+        if (c.gallery) {
+            target = CellCentre(s.GalleryView(), "0_1");
+        } else {
+            s.DeskView();
+            target = TileCentre(s.DisplayOf(c.onto));
         }
+        Drag(TileCentre(c.source), target);
+        EXPECT_TRUE(s.node.WaitReceived(c.sent)) << s.node.Received();
+        EXPECT_EQ(CVideoDlg::GetLiveCount(), 1) << "the preview stays where it was dropped";
     }
 }
 
@@ -459,20 +483,19 @@ TEST(SourceTile_Switch, FocusLostToNoWindowFinishesTheDrop) {
     ASSERT_NE(tile->m_pFloat, nullptr);
     ASSERT_EQ(::GetFocus(), tile->m_pFloat->m_hWnd) << "the float shown for the drag has the focus";
     ::SetFocus(nullptr);
-    testsupport::PumpFor(100);
     EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-1 RX-21\r\n"));
     EXPECT_EQ(tile->m_pFloat, nullptr);
     EXPECT_EQ(tile->m_bDragging, 0);
     EXPECT_EQ(desk->m_windows.size(), 1u);
     EXPECT_NE(::GetCapture(), tile->m_hWnd);
     Release();
-    EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-1 RX-21\r\n")) << "the release sends nothing more";
+    EXPECT_TRUE(s.node.NothingMore()) << "the release sends nothing more";
 
     ::SetCapture(tile->m_hWnd);
     tile->SendMessage(WM_TILE_SWITCH, 0, 0);
     EXPECT_NE(::GetCapture(), tile->m_hWnd);
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 1);
-    EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-1 RX-21\r\n"));
+    EXPECT_TRUE(s.node.NothingMore()) << "the note without a drag sends nothing";
 }
 
 // A float that ends up on no display tile (its drag lost the capture, and the button was let
@@ -487,14 +510,14 @@ TEST(SourceTile_Float, UnplacedFloatDeletesItself) {
     ASSERT_NE(tile->m_pFloat, nullptr);
     const HWND f = tile->m_pFloat->m_hWnd;
     ::ReleaseCapture();   // as when another window takes the mouse
-    testsupport::PumpFor(30);
+    testsupport::PumpMessages();
     Release();
     EXPECT_FALSE(::IsWindow(f));
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 0);
     EXPECT_EQ(tile->m_pFloat, nullptr);
     EXPECT_EQ(tile->m_bDragging, 0);
     EXPECT_EQ(tile->m_player.GetRendererCount(), 1);
-    EXPECT_EQ(s.node.Received(), "");
+    EXPECT_TRUE(s.node.WaitReceived(""));
 }
 
 // The node's switching report puts copies of the preview on every visible cell and single
@@ -587,30 +610,43 @@ TEST(SourceTile_Paint, OfflineTileShowsTheGreyLogo) {
             t->Invalidate();
             t->UpdateWindow();
         }
-        testsupport::PumpFor(50);
         const struct {
             int x, y;
             bool grey;
         } points[] = { { 20, 32, true }, { 171, 74, true }, { 96, 53, true }, { 17, 53, false },
                        { 173, 53, false }, { 96, 29, false }, { 96, 77, false } };
-        const ScreenGrab offlineShown = Shown(offline), onlineShown = Shown(online);
+        auto ink = [](const ScreenGrab& g) {
+            int n = 0;
+            for (int x = 0; x < 192; ++x)
+                for (int y = 113; y < 133; ++y) n += g.At(x, y).r < 160;
+            return n;
+        };
+        // The screen is read once it shows what is checked (bounded), then checked.
+        ScreenGrab offlineShown = Shown(offline), onlineShown = Shown(online);
+        PumpUntil([&] {
+            offlineShown = Shown(offline);
+            onlineShown = Shown(online);
+            for (const auto& p : points)
+                if (IsGrey(offlineShown.At(p.x, p.y), 76) != p.grey || IsGrey(onlineShown.At(p.x, p.y), 76)) return false;
+            return IsGrey(offlineShown.At(2, 130), 210, 2) && ink(onlineShown) > 20;
+        }, 3000);
         for (const auto& p : points) {
             SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
             EXPECT_EQ(IsGrey(offlineShown.At(p.x, p.y), 76), p.grey);
             EXPECT_FALSE(IsGrey(onlineShown.At(p.x, p.y), 76));
         }
         EXPECT_TRUE(IsGrey(offlineShown.At(2, 130), 210, 2)) << "the label strip";
-        int ink = 0;
-        for (int x = 0; x < 192; ++x)
-            for (int y = 113; y < 133; ++y) ink += onlineShown.At(x, y).r < 160;
-        EXPECT_GT(ink, 20) << "the display name is drawn in the strip";
+        EXPECT_GT(ink(onlineShown), 20) << "the display name is drawn in the strip";
     }
     theApp.m_strLogoPath = saved;
     CWndStatic::ReleaseSharedImages();
 }
 
-// Screenshots for a person to judge: the source list with live tiles and an offline one,
-// and a drag in progress over a wall (in ScreenshotDir()).
+// Screenshots for a person to judge (in ScreenshotDir()), each taken once the screen shows
+// what it is for: the source list with live tiles, each showing its own transmitter's
+// picture, and an offline one; CAM-1's copy on its receiver's wall cell; a drag in progress
+// over a wall, the float showing its source; and the drop it ends in, at the node and on
+// the cell.
 TEST(SourceTile_Paint, Screenshots) {
     const std::wstring saved = theApp.m_strLogoPath;
     theApp.m_strLogoPath = WriteLogo(L"halvane-node-logo.png", MakeLogoPng(261, 76, "HALVANE"));
@@ -618,11 +654,19 @@ TEST(SourceTile_Paint, Screenshots) {
     Transmitters more;
     std::string error;
     const char* labels[] = { "Podium", "Stage", "Foyer", "Atrium" };
+    const Rgb colours[] = { { 0x3B, 0x5B, 0xD8 }, { 0xC8, 0x4A, 0x1E }, { 0x4E, 0xA0, 0x2E }, { 0x9A, 0x3F, 0xB0 } };
     for (int i = 0; i < 4; ++i) {
-        TransmitterConfig c = SmallTx("127.0.41." + std::to_string(10 + i), labels[i]);
-        c.background = 0x203040 + 0x181008 * i;
+        TransmitterConfig c = Coloured(SmallTx("127.0.41." + std::to_string(10 + i), labels[i]), colours[i]);
         ASSERT_TRUE(more.Start(c, &error)) << error;
     }
+    std::vector<Rgb> all = { kCam1Colour };
+    all.insert(all.end(), std::begin(colours), std::end(colours));
+    auto others = [&](const Rgb& own) {
+        std::vector<Rgb> rest;
+        for (const Rgb& c : all)
+            if (c != own) rest.push_back(c);
+        return rest;
+    };
     {
         TileStage s;
         ASSERT_TRUE(s.Build());
@@ -634,15 +678,57 @@ TEST(SourceTile_Paint, Screenshots) {
         s.list.AddSourceTile(Record("Lobby-Camera-North-Entrance-Wide-Angle", "", "127.0.41.2", 0));
         CTVWallDlg* wall = s.HallView("HALL-Quad");
         s.cam1()->ShowOnReceiver("RX-01");
-        PumpUntil([&] { return s.Tile(6)->m_player.m_nFramesDecoded > 5; }, 5000);
-        testsupport::PumpFor(500);
+        ASSERT_EQ(wall->m_windows.size(), 1u);
+
+        // The live tiles of the first page: CAM-1 and CAM-5 to CAM-8, each with its own
+        // picture; CAM-2 is offline and shows none.
+        const struct {
+            size_t tile;
+            Rgb colour;
+        } live[] = { { 0, kCam1Colour }, { 3, colours[0] }, { 4, colours[1] }, { 5, colours[2] }, { 6, colours[3] } };
+        RECT cell = wall->CellRectFromKey("0_0");
+        ::InflateRect(&cell, -8, -8);
+        wall->ClientToScreen(&cell);
+        auto listShown = [&](std::string* why) {
+            for (const auto& t : live) {
+                std::string one;
+                if (!ShowsPictureOf(ScreenGrab(ScreenRect(s.Tile(t.tile)->m_hWnd)), t.colour, others(t.colour), &one)) {
+                    if (why) *why = "tile " + std::to_string(t.tile) + ": " + one;
+                    return false;
+                }
+            }
+            std::string one;
+            if (!ShowsPictureOf(ScreenGrab(cell), kCam1Colour, others(kCam1Colour), &one)) {
+                if (why) *why = "the copy on RX-01's cell: " + one;
+                return false;
+            }
+            if (!ShowsNoPictureOf(ScreenGrab(ScreenRect(s.Tile(1)->m_hWnd)), all, &one)) {
+                if (why) *why = "the offline tile CAM-2: " + one;
+                return false;
+            }
+            return true;
+        };
+        std::string why;
+        EXPECT_TRUE(PumpUntil([&] { return listShown(&why); }, 10000)) << why;
         EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-list.png")));
 
-        const POINT p = Press(TileCentre(s.Tile(3)));
+        // CAM-5 dragged over the bottom right cell: the float shows its picture.
+        CWndStatic* podium = s.Tile(3);
+        const POINT p = Press(TileCentre(podium));
         MoveThrough(p, CellCentre(wall, "1_1"));
-        testsupport::PumpFor(300);
+        ASSERT_NE(podium->m_pFloat, nullptr);
+        const HWND floatWnd = podium->m_pFloat->m_hWnd;
+        EXPECT_TRUE(PumpUntil([&] { return ShowsPictureOf(ScreenGrab(ScreenRect(floatWnd)), colours[0], others(colours[0]), &why); },
+                              5000))
+            << "the float: " << why;
         EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-drag.png")));
         Release();
+        EXPECT_TRUE(s.node.WaitReceived("matrix set CAM-5 RX-04 \r\n"));
+        RECT dropped = wall->CellRectFromKey("1_1");
+        ::InflateRect(&dropped, -8, -8);
+        wall->ClientToScreen(&dropped);
+        EXPECT_TRUE(PumpUntil([&] { return ShowsPictureOf(ScreenGrab(dropped), colours[0], others(colours[0]), &why); }, 5000))
+            << "the cell the float was dropped on: " << why;
     }
     theApp.m_strLogoPath = saved;
     CWndStatic::ReleaseSharedImages();

@@ -31,7 +31,9 @@ struct ListFixture {
         tile = static_cast<CTVWallPXDlg*>(f.panel.m_tiles.at(0));
         CTVInfoStatic::SetTickSource(&FakeTicks);
         theApp.m_bSmartSource = 0;
-        Pump(150);
+        // A click finds its row among the rows the list laid out when it painted them.
+        EXPECT_TRUE(PumpUntil([&] { return List().m_rows.size() == static_cast<size_t>(layouts); }, 3000))
+            << "the layout list never painted its rows";
     }
     ~ListFixture() { CTVInfoStatic::SetTickSource(nullptr); }
     CTVInfoStatic& List() { return info->m_stripLayouts; }
@@ -71,27 +73,30 @@ TEST(WallInfoList, ClickGate) {
         { "more than 5 s", 1, 0, 0, true },
         { "a click on the current layout passes the gate but switches nothing", 6000, 0, 0, false },
     };
-    node.Take();
+    node.Begin();
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
+        node.ExpectNothingUnread();
         g_now += s.advanceMs;
         theApp.m_bCellClickReady = s.gateOpen;
         const CPXSceneInfo* before = l.tile->m_pScene;
         PauseBetweenPresses();
-        MouseClick(l.Row(s.row).x, l.Row(s.row).y);
-        Pump(100);
-        const std::string sent = node.Take(100);
+        ASSERT_TRUE(MouseClick(l.Row(s.row).x, l.Row(s.row).y));
         if (s.accepted) {
+            const std::string name = l.scenes[s.row]->m_strName;
+            const std::string expected = "scene active " + name + "\r\nparam set HALL " + name.substr(5) + "\r\nmatrix get\r\n";
+            EXPECT_EQ(expected, node.TakeAfter(expected));
             EXPECT_EQ(l.scenes[s.row].get(), l.tile->m_pScene);
             EXPECT_EQ(s.row, l.List().m_nSelected);
-            const std::string name = l.scenes[s.row]->m_strName;
-            EXPECT_EQ("scene active " + name + "\r\nparam set HALL " + name.substr(5) + "\r\nmatrix get\r\n", sent);
             EXPECT_EQ(0, theApp.m_bCellClickReady) << "the switch closes the gate";
         } else {
+            // The click has arrived; what it posted is handled before the look.
+            PumpMessages();
             EXPECT_EQ(before, l.tile->m_pScene);
-            EXPECT_EQ("", sent);
+            EXPECT_EQ("", node.Take());
         }
     }
+    node.ExpectNothingUnread();
 }
 
 // Dragging the list scrolls it and selects nothing; it does not scroll down past its top
@@ -108,25 +113,27 @@ TEST(WallInfoList, ScrollingByDrag) {
     ASSERT_LT(height, content);
     POINT start = { c.right / 2, height - 40 };
     l.List().ClientToScreen(&start);
-    node.Take();
+    node.Begin();
 
-    MouseDrag(start, POINT{ start.x, start.y - 100 }, 10, 20);
-    EXPECT_EQ(-100, l.List().m_nScroll);
+    ASSERT_TRUE(MouseDrag(start, POINT{ start.x, start.y - 100 }, 10, 20));
+    EXPECT_TRUE(PumpUntil([&] { return l.List().m_nScroll == -100; }, 3000)) << l.List().m_nScroll;
     EXPECT_EQ(-1, l.List().m_nSelected) << "a drag is no click";
     EXPECT_EQ(nullptr, l.tile->m_pScene);
 
-    MouseDrag(POINT{ start.x, start.y - 300 }, POINT{ start.x, start.y - 100 }, 10, 20);
-    EXPECT_EQ(0, l.List().m_nScroll) << "down only while the list is scrolled";
+    ASSERT_TRUE(MouseDrag(POINT{ start.x, start.y - 300 }, POINT{ start.x, start.y - 100 }, 10, 20));
+    EXPECT_TRUE(PumpUntil([&] { return l.List().m_nScroll == 0; }, 3000)) << "down only while the list is scrolled";
     PauseBetweenPresses();
-    MouseDrag(POINT{ start.x, start.y - 300 }, POINT{ start.x, start.y - 200 }, 10, 20);
+    ASSERT_TRUE(MouseDrag(POINT{ start.x, start.y - 300 }, POINT{ start.x, start.y - 200 }, 10, 20));
     EXPECT_EQ(0, l.List().m_nScroll) << "not past its top";
 
     // Far up in steps of 40 (several strokes, the screen ends above): it goes on while the
-    // rows reach below the visible area, then stops.
+    // rows reach below the visible area, then stops. Each stroke's moves have been handled
+    // when MouseDrag returns, so a stroke that moved nothing shows at once.
     int scroll = 0;
     for (int stroke = 0; stroke < 6; ++stroke) {
         PauseBetweenPresses();
-        MouseDrag(start, POINT{ start.x, start.y - 320 }, 8, 20);
+        ASSERT_TRUE(MouseDrag(start, POINT{ start.x, start.y - 320 }, 8, 20));
+        PumpMessages();
         if (l.List().m_nScroll == scroll) break;
         scroll = l.List().m_nScroll;
     }
@@ -137,16 +144,19 @@ TEST(WallInfoList, ScrollingByDrag) {
 
     // A click after scrolling picks the row shown under the pointer.
     PauseBetweenPresses();
-    MouseClick(l.Row(25).x, l.Row(25).y);
-    Pump(100);
+    ASSERT_TRUE(MouseClick(l.Row(25).x, l.Row(25).y));
+    const std::string expected = "scene active HALL-L25\r\nparam set HALL L25\r\nmatrix get\r\n";
+    EXPECT_EQ(expected, node.TakeAfter(expected));
     EXPECT_EQ(25, l.List().m_nSelected);
     EXPECT_EQ(l.scenes[25].get(), l.tile->m_pScene);
-    EXPECT_EQ("scene active HALL-L25\r\nparam set HALL L25\r\nmatrix get\r\n", node.Take(100));
+    node.ExpectNothingUnread();
 }
 
 // A button pressed on the panel around the list and moved into it is no press of the
 // list's: the list counts no drag (and so would take the release as a click).
 TEST(WallInfoList, PressOutsideTheListStartsNoDrag) {
+    Node& node = Node::Get();
+    node.Begin();
     ListFixture l(30);
     l.List().m_dwLastClick = g_now;   // the gate stays shut: the release must switch nothing
     theApp.m_bCellClickReady = 0;
@@ -154,16 +164,16 @@ TEST(WallInfoList, PressOutsideTheListStartsNoDrag) {
     l.List().GetClientRect(&c);
     POINT above = { c.right / 2, -20 };   // on the information panel, above the list
     l.List().ClientToScreen(&above);
-    MouseMoveTo(above.x, above.y);
-    MouseLeftDown();
-    for (int i = 1; i <= 8; ++i) MouseMoveTo(above.x, above.y + 15 * i);
-    Pump(50);
+    ASSERT_TRUE(MouseMoveTo(above.x, above.y));
+    ASSERT_TRUE(MouseLeftDown());
+    for (int i = 1; i <= 8; ++i) ASSERT_TRUE(MouseMoveTo(above.x, above.y + 15 * i));
     EXPECT_EQ(0, l.List().m_bDragging);
     EXPECT_EQ(0, l.List().m_nScroll);
     EXPECT_NE(l.List().m_hWnd, ::GetCapture());
-    MouseLeftUp();
-    Pump(50);
+    ASSERT_TRUE(MouseLeftUp());
+    PumpMessages();
     EXPECT_EQ(nullptr, l.tile->m_pScene);
+    EXPECT_EQ("", node.Take());
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ struct HallWall {
     }
     void Choose(const CPXSceneInfo* s, int byClick) {
         info->PostMessage(WM_WALL_CELL_CLICKED, static_cast<WPARAM>(IndexOf(s)), byClick);
-        Pump(50);
     }
 
     PanelFixture f;
@@ -56,35 +55,43 @@ TEST(WallInfo, PanelListsTheWallsLayouts) {
 }
 
 // A click, or a layout the node reports, switches the wall tile; the node hears exactly
-// these lines. With smart source the source of the old layout's largest window is carried
-// into the cells of the new layout's largest window.
+// these lines. With smart source the source shown in the old layout's largest window is
+// carried into the cells of the new layout's largest window. The largest window is the
+// merged one where a layout has one; among equal cells the first counts, so a source in
+// any other cell is not carried.
 TEST(WallInfo, LayoutSwitchCommands) {
     Node& node = Node::Get();
+    node.Begin();
     const struct {
         const char* name;
         const char* from;   // day, night, ...
         const char* to;
         int smart;
         int byClick;
-        bool preview;   // CAM-1 shown in the old layout's largest window
+        const char* previewCell;   // the cell of the old layout where CAM-1 shows; null: none
         const char* expected;
     } cases[] = {
-        { "click, smart source off", "day", "night", 0, 1, true,
+        { "click, smart source off", "day", "night", 0, 1, "0_0",
           "scene active HALL-Night\r\nparam set HALL Night\r\nmatrix get\r\n" },
-        { "click into a merged window, smart source on", "day", "night", 1, 1, true,
+        { "click into a merged window, smart source on", "day", "night", 1, 1, "0_0",
           "scene connect HALL-Night CAM-1 CAM-1 PC-2;\r\nparam set HALL Night\r\nmatrix get\r\n" },
-        { "smart source on, nothing in the largest window", "day", "night", 1, 1, false,
+        { "smart source on, nothing in the largest window", "day", "night", 1, 1, nullptr,
           "scene connect HALL-Night null null PC-2;\r\nparam set HALL Night\r\nmatrix get\r\n" },
-        { "equal one-column windows take the source everywhere", "day", "strips", 1, 1, true,
+        { "equal cells: a source in the last one is not carried", "day", "night", 1, 1, "1_1",
+          "scene connect HALL-Night null null PC-2;\r\nparam set HALL Night\r\nmatrix get\r\n" },
+        { "equal one-column windows take the source everywhere", "day", "strips", 1, 1, "0_0",
           "scene connect HALL-Strips CAM-1 CAM-1 CAM-1 CAM-1;\r\nparam set HALL Strips\r\nmatrix get\r\n" },
-        { "no merged windows: every cell with a receiver", "night", "quad", 1, 1, true,
+        { "no merged windows: every cell with a receiver", "night", "quad", 1, 1, "0_1",
           "scene connect HALL-Quad CAM-1 CAM-1 CAM-1 PC-9;\r\nparam set HALL Quad\r\nmatrix get\r\n" },
-        { "reported by the node, smart source on", "night", "day", 1, 0, true,
+        { "a source beside the merged window is not carried", "night", "quad", 1, 1, "0_2",
+          "scene connect HALL-Quad null null null PC-9;\r\nparam set HALL Quad\r\nmatrix get\r\n" },
+        { "reported by the node, smart source on", "night", "day", 1, 0, "0_0",
           "param set HALL Day\r\nmatrix get\r\n" },
-        { "the current layout", "day", "day", 0, 1, true, "" },
+        { "the current layout", "day", "day", 0, 1, "0_0", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        node.ExpectNothingUnread();
         HallWall w;
         auto pick = [&](const char* n) {
             const std::string s = n;
@@ -92,20 +99,14 @@ TEST(WallInfo, LayoutSwitchCommands) {
         };
         w.tile->m_pScene = pick(c.from);
         auto source = MakeSource(L"CAM-1", L"Camera 1");
-        if (c.preview) {
-            std::vector<RECT> cells;
-            w.tile->GetCellRectsInOrder(cells);
-            // The largest window of the old layout: the merged one when there is one, else
-            // the first cell (earlier rectangles win ties).
-            const RECT target = w.tile->m_pScene->m_vecWallConfig.empty() ? cells.front() : cells.back();
-            const POINT centre = { (target.left + target.right) / 2, (target.top + target.bottom) / 2 };
+        if (c.previewCell) {
+            const RECT cell = w.tile->CellRectFromKey(c.previewCell);
+            const POINT centre = { (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 };
             w.tile->DropWindow(MakePreview(*source, w.f.host), ScreenRectAround(*w.tile, centre));
             ASSERT_EQ(1u, w.tile->m_windows.size());
-            EXPECT_EQ(L"CAM-1", w.tile->GetLargestWindowSource());
         }
         theApp.m_bSmartSource = c.smart;
         theApp.m_bCellClickReady = 1;
-        node.Take();
         w.Choose(pick(c.to), c.byClick);
         EXPECT_EQ(c.expected, node.TakeAfter(c.expected));
         EXPECT_EQ(pick(c.to), w.tile->m_pScene);
@@ -118,12 +119,14 @@ TEST(WallInfo, LayoutSwitchCommands) {
         EXPECT_TRUE(source->m_player.GetRenderWindows().empty());
         EXPECT_TRUE(::IsRectEmpty(&w.tile->m_rcSelected));
     }
+    node.ExpectNothingUnread();
 }
 
 // The node's parameter value selects the layout it names, "null" or nothing the first;
 // a name of no layout selects nothing.
 TEST(WallInfo, SetParamTextSelectsTheNamedLayout) {
     Node& node = Node::Get();
+    node.Begin();
     HallWall w;
     theApp.m_bSmartSource = 0;
     const struct {
@@ -143,13 +146,13 @@ TEST(WallInfo, SetParamTextSelectsTheNamedLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        node.Take();
+        node.ExpectNothingUnread();
         w.info->m_stripLayouts.SetParamText(c.value);
-        Pump(50);
         EXPECT_EQ(c.sent, node.TakeAfter(c.sent));
         EXPECT_EQ((w.*(c.expected)).get(), w.tile->m_pScene);
         EXPECT_EQ(c.selected, w.info->m_stripLayouts.m_nSelected);
     }
+    node.ExpectNothingUnread();
 }
 
 }  // namespace

@@ -39,25 +39,44 @@ Rgb BackgroundPixel(POINT hostPoint) {
 
 const Rgb kKey = { 209, 211, 212 };
 
-// The point p of window w: on screen it must show the main window's picture.
+// The point p of window w: on screen it must show the main window's picture. The paint
+// may still be under way, so the pixel is given a bounded time to show it.
 void ExpectBackdrop(const char* what, const CWnd& w, POINT p, const CWnd& host) {
     POINT screen = p;
     w.ClientToScreen(&screen);
     POINT inHost = screen;
     host.ScreenToClient(&inHost);
-    const Rgb shown = ScreenPixel(screen), expected = BackgroundPixel(inHost);
+    const Rgb expected = BackgroundPixel(inHost);
+    Rgb shown = { -1, -1, -1 };
+    uitest::PumpUntil([&] {
+        shown = ScreenPixel(screen);
+        return Near(shown, expected, 3);
+    }, 3000);
     EXPECT_FALSE(Near(shown, kKey, 3)) << what << ": the key grey shows";
     EXPECT_TRUE(Near(shown, expected, 3)) << what << ": " << shown << " instead of " << expected;
 }
 
+// The transmitters' pictures, told apart by the colour of their lower part.
+const Rgb kCam1 = { 0x2B, 0x5D, 0x7A }, kCam2 = { 0xB0, 0x4A, 0x1E };
+
+int RgbValue(const Rgb& c) { return (c.r << 16) | (c.g << 8) | c.b; }
+
+// A rectangle of window w's client area (client coordinates) on screen, less a margin, so
+// that a frame or a border drawn round it does not count.
+RECT OnScreen(const CWnd& w, RECT r, int margin = 4) {
+    ::InflateRect(&r, -margin, -margin);
+    w.ClientToScreen(&r);
+    return r;
+}
+
 // A live source: a simulated transmitter and a source tile whose player plays it.
 struct LiveSource {
-    LiveSource(const char* address, const char* name, const wchar_t* display, int colour, CWnd& host) {
+    LiveSource(const char* address, const char* name, const wchar_t* display, const Rgb& colour, CWnd& host) {
         TransmitterConfig c;
         c.name = name;
         c.label = name;
         c.address = address;
-        c.background = colour;
+        c.background = RgbValue(colour);
         c.cycleFrames = 10;
         std::string error;
         started = tx.Start(c, &error);
@@ -91,14 +110,13 @@ TEST(WallScreenshot, LocationList) {
     for (const wchar_t* g : { L"Main Hall", L"Lobby", L"Control Room", L"Studio A", L"Studio B", L"Briefing Room" })
         f.panel.AddLocation(g);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(300);
-    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-locations.png"), RECT{ 0, 0, 1920, 1080 }));
     ExpectBackdrop("between two locations", f.panel, POINT{ 403, 150 }, f.host);
     ExpectBackdrop("below the locations", f.panel, POINT{ 800, 640 }, f.host);
     const CWnd& first = *f.panel.m_tiles[0];
     RECT c;
     first.GetClientRect(&c);
     ExpectBackdrop("a location's caption band", first, POINT{ 4, c.bottom - 3 }, f.host);
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-locations.png"), RECT{ 0, 0, 1920, 1080 }));
 }
 
 TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
@@ -119,11 +137,10 @@ TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
     CTVWallPXDlg& wall = *static_cast<CTVWallPXDlg*>(f.panel.m_tiles.at(0));
     CTVWallDlg& display = *f.panel.m_tiles.at(1);
     f.panel.m_infoDlgs[0]->m_stripLayouts.SetParamText(L"Day");
-    Pump(100);
-    ASSERT_EQ(day.get(), wall.m_pScene);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return wall.m_pScene == day.get(); }, 3000)) << "the wall shows its Day layout";
 
-    LiveSource cam1("127.0.0.121", "CAM-1", L"Stage camera", 0x2B5D7A, f.host);
-    LiveSource cam2("127.0.0.122", "CAM-2", L"Podium camera", 0x6A3B2B, f.host);
+    LiveSource cam1("127.0.0.121", "CAM-1", L"Stage camera", kCam1, f.host);
+    LiveSource cam2("127.0.0.122", "CAM-2", L"Podium camera", kCam2, f.host);
     ASSERT_TRUE(cam1.started && cam2.started);
     ASSERT_TRUE(cam1.Playing() && cam2.Playing());
 
@@ -136,27 +153,53 @@ TEST(WallScreenshot, GroupViewWithWallAndSingleDisplay) {
     wall.ClientToScreen(&select);
     wall.SelectCellAt(select.x, select.y);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(600);
-    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-wall.png"), RECT{ 0, 0, 1920, 1080 }));
 
+    // Each cell shows its own source and no other; the empty one shows neither. The
+    // previews draw the streams' next frames, so the screen is given a bounded time.
+    const struct {
+        const char* name;
+        RECT area;   // wall client coordinates
+        const Rgb* source;   // null: an empty cell
+    } cells[] = {
+        { "the merged top row", { 0, 0, wc.right, ch }, &kCam1 },
+        { "bottom left", { 0, ch, cw, wc.bottom }, &kCam2 },
+        { "bottom right, empty", { cw, ch, wc.right, wc.bottom }, nullptr },
+    };
+    auto cellShows = [&](const RECT& area, const Rgb* source, std::string* why) {
+        const ScreenGrab grab(OnScreen(wall, area));
+        if (!source) return ShowsNoPictureOf(grab, { kCam1, kCam2 }, why);
+        return ShowsPictureOf(grab, *source, { *source == kCam1 ? kCam2 : kCam1 }, why);
+    };
+    uitest::PumpUntil([&] {
+        for (const auto& c : cells)
+            if (!cellShows(c.area, c.source, nullptr)) return false;
+        return true;
+    }, 8000);
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_TRUE(cellShows(c.area, c.source, &why)) << why;
+    }
     const RECT sel = wall.m_rcSelected;
     EXPECT_TRUE(Near(ScreenPixel([&] { POINT p = { sel.left - 1, (sel.top + sel.bottom) / 2 }; wall.ClientToScreen(&p); return p; }()),
                      Rgb{ 236, 55, 64 }, 10))
         << "the selection frame";
-    POINT inMerged = { cw / 3, ch / 2 };
-    wall.ClientToScreen(&inMerged);
-    EXPECT_FALSE(Near(ScreenPixel(inMerged), Rgb{ 0, 0, 0 }, 2)) << "the merged window shows its picture";
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-wall.png"), RECT{ 0, 0, 1920, 1080 }));
 
     // The single display lies on the page after the walls'.
     f.panel.PageRight(1);
     Show(*cam2.source, display, POINT{ 180, 100 }, f.host);
     f.host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(600);
-    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-display.png"), RECT{ 0, 0, 1920, 1080 }));
     RECT dc;
     display.GetClientRect(&dc);
+    const RECT picture = { 0, 0, dc.right, dc.bottom - 50 };   // above the label band
+    std::string why;
+    EXPECT_TRUE(uitest::PumpUntil([&] { return ShowsPictureOf(ScreenGrab(OnScreen(display, picture)), kCam2, { kCam1 }, &why); },
+                                  8000))
+        << "the single display shows its source: " << why;
     ExpectBackdrop("the single display's label band", display, POINT{ 3, dc.bottom - 3 }, f.host);
     ExpectBackdrop("the panel beside the display", f.panel, POINT{ 800, 400 }, f.host);
+    EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"wall-group-display.png"), RECT{ 0, 0, 1920, 1080 }));
 
     f.panel.ClearTiles();
     EXPECT_EQ(1u, cam1.source->m_player.GetRenderWindows().size()) << "only the source tile's own picture is left";

@@ -25,6 +25,13 @@ const char* NodeAddress() {
 }
 const char kHeartbeat[] = "config get version\r\n";
 
+// Line ends shown as \r and \n, so a failure message shows where each line ends.
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
 class KitEnvironment : public ::testing::Environment {
 public:
     void TearDown() override { Node::Shutdown(); }
@@ -144,19 +151,48 @@ std::string Node::NewBytes() {
     return fresh;
 }
 
-std::string Node::TakeAfter(const std::string& expected, DWORD timeoutMs) {
-    uitest::PumpUntil([&] { return NewBytes().size() >= expected.size(); }, timeoutMs);
-    Pump(100);
-    std::string fresh = NewBytes();
+void Node::MarkTaken() {
     m_mark = AllBytes().size();
+    m_takenAt = ::GetTickCount();
+}
+
+void Node::Begin() {
+    std::string seen = NewBytes();
+    DWORD quietSince = ::GetTickCount();
+    uitest::PumpUntil(
+        [&] {
+            const std::string now = NewBytes();
+            if (now != seen) {
+                seen = now;
+                quietSince = ::GetTickCount();
+            }
+            return ::GetTickCount() - quietSince >= kQuietMs;
+        },
+        5000);
+    MarkTaken();
+}
+
+std::string Node::TakeAfter(const std::string& expected, DWORD timeoutMs) {
+    if (expected.empty()) return Take();
+    uitest::PumpUntil([&] { return NewBytes().size() >= expected.size(); }, timeoutMs);
+    std::string fresh = NewBytes();
+    MarkTaken();
     return fresh;
 }
 
 std::string Node::Take(DWORD quietMs) {
     Pump(quietMs);
     std::string fresh = NewBytes();
-    m_mark = AllBytes().size();
+    MarkTaken();
     return fresh;
+}
+
+void Node::ExpectNothingUnread() {
+    // Stops early when something comes: that is already the answer.
+    uitest::PumpUntil([&] { return ::GetTickCount() - m_takenAt >= kQuietMs || !NewBytes().empty(); }, kQuietMs + 100);
+    const std::string unread = NewBytes();
+    if (!unread.empty()) ADD_FAILURE() << "the node received what no check took: " << Printable(unread);
+    MarkTaken();
 }
 
 std::unique_ptr<CPXSceneInfo> MakeScene(const char* name, int rows, int cols, std::initializer_list<CellName> rx,

@@ -52,23 +52,35 @@ struct PanelFixture {
 };
 
 // The node: a listener the process's text client is connected to for the whole program.
-// Take() returns what arrived since the last Take (heartbeats left out).
+// A test that watches the node starts with Begin and takes every line it expects; whatever
+// else arrives is reported by the next ExpectNothingUnread (heartbeats left out).
 class Node {
 public:
+    // How long the node must stay quiet before "nothing (more) was sent" holds: a line the
+    // client sends late, a duplicate "matrix get" say, arrives well within it.
+    static constexpr DWORD kQuietMs = 500;
     static Node& Get();
-    // Waits until at least `expected`'s length arrived, then a little longer for anything
-    // more, and returns all new bytes.
+    // Forgets what tests that do not watch the node made it receive, once that traffic has
+    // ended (the node was quiet for kQuietMs; bounded).
+    void Begin();
+    // Waits until at least `expected`'s length arrived and returns all new bytes; with
+    // nothing expected, a quiet time first (as Take).
     std::string TakeAfter(const std::string& expected, DWORD timeoutMs = 3000);
     // Everything new after waiting quietMs (for "nothing was sent").
-    std::string Take(DWORD quietMs = 300);
+    std::string Take(DWORD quietMs = kQuietMs);
+    // Fails the test when, kQuietMs after the last take, the node has received anything no
+    // take returned; forgets it then, so one stray line is reported once.
+    void ExpectNothingUnread();
     static void Shutdown();
 
 private:
     Node();
     std::string AllBytes();
     std::string NewBytes();
+    void MarkTaken();
     std::unique_ptr<uitest::LoopbackServer> m_server;
     size_t m_mark = 0;
+    DWORD m_takenAt = 0;
 };
 
 struct CellName {

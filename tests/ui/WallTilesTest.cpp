@@ -208,8 +208,7 @@ TEST(WallTile, DropsOnSingleDisplay) {
     // Replaced: no picture goes into it from now on, and nobody sees it.
     EXPECT_FALSE(Attached(*source, firstWnd));
     EXPECT_FALSE(::GetWindowLongPtrW(firstWnd, GWL_STYLE) & WS_VISIBLE);
-    Pump(100);
-    EXPECT_FALSE(::IsWindow(firstWnd)) << "its WM_REMOVE_WALL_WINDOW removed it";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(firstWnd); }, 3000)) << "its WM_REMOVE_WALL_WINDOW removed it";
     EXPECT_TRUE(Attached(*source, second->m_hWnd));
     s.tile.RemoveAllWindows();
     EXPECT_TRUE(s.tile.m_windows.empty());
@@ -233,8 +232,7 @@ TEST(WallTile, RemovalMessageTouchesOnlyQueuedPreviews) {
     s.tile.DropWindow(newer, ScreenRectAround(s.tile, POINT{ 180, 100 }));
     s.tile.RemoveAllWindows();
     EXPECT_FALSE(::IsWindow(newerWnd));
-    Pump(100);
-    EXPECT_FALSE(::IsWindow(shownWnd));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(shownWnd); }, 3000));
     EXPECT_TRUE(source->m_player.GetRenderWindows().empty());
 }
 
@@ -255,14 +253,14 @@ TEST(WallTile, TileDeletedWithRemovalQueued) {
     EXPECT_FALSE(::IsWindow(aw));
     EXPECT_FALSE(::IsWindow(bw));
     EXPECT_TRUE(source->m_player.GetRenderWindows().empty());
-    Pump(100);   // the message of the deleted tile's queue finds nothing
+    testsupport::PumpMessages();   // the message of the deleted tile's queue finds nothing
 }
 
 // Releasing a dropped preview outside its cell disconnects the receivers and removes it;
 // inside its cell it snaps back and nothing is sent. The node receives the exact texts.
 TEST(WallTile, PlaceWindowAndDisconnectAtTheNode) {
     Node& node = Node::Get();
-    node.Take();
+    node.Begin();
     FileReceivers({ { "RX-01", "", true }, { "RX-02", "", true }, { "RX-03", "", true }, { "RX-04", "", true } });
     auto source = MakeSource(L"CAM-1", L"Camera 1");
     {
@@ -289,8 +287,7 @@ TEST(WallTile, PlaceWindowAndDisconnectAtTheNode) {
         EXPECT_EQ("matrix set NULL RX-07\r\n", node.TakeAfter("matrix set NULL RX-07\r\n"));
         EXPECT_TRUE(s.tile.m_windows.empty());
         EXPECT_FALSE(Attached(*source, pw));
-        Pump(50);
-        EXPECT_FALSE(::IsWindow(pw));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(pw); }, 3000)) << "its removal message removed it";
     }
     {
         auto scene = MakeScene("HALL-Top", 2, 2, { { "0_0", "RX-01" }, { "0_1", "RX-02" }, { "1_0", "RX-03" }, { "1_1", "RX-04" } },
@@ -303,13 +300,13 @@ TEST(WallTile, PlaceWindowAndDisconnectAtTheNode) {
         const POINT out = w.Screen(450, 225);
         w.tile.PlaceWindow(p, out.x, out.y);
         EXPECT_EQ("matrix set NULL RX-01 RX-02 \r\n", node.TakeAfter("matrix set NULL RX-01 RX-02 \r\n"));
-        Pump(50);
         EXPECT_TRUE(w.tile.m_windows.empty());
         w.tile.m_targetRx.clear();
         w.tile.SendDisconnect();
         EXPECT_EQ("matrix set NULL \r\n", node.TakeAfter("matrix set NULL \r\n"));
     }
     EXPECT_TRUE(source->m_player.GetRenderWindows().empty());
+    node.ExpectNothingUnread();
 }
 
 // A wall whose layouts differ in rows and columns gets the cells of the layout it shows.
