@@ -10,20 +10,31 @@
 # end by themselves once the program has ended.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# Xvfb picks a free display number itself and reports it, so two runs started at the same
-# moment can never end up on one server.
-numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 </dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$numfile" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
+# The display number is taken under a lock in /tmp and held for the run. Xvfb's own choice
+# (-displayfd) cannot be trusted here: it finds a free number by its listening socket,
+# which lives in the network namespace, so two runs in two namespaces both take :0, and
+# the socket file in /tmp/.X11-unix that Wine's programs (in a namespace of their own)
+# connect through is then the other run's. The range is apart from test.sh's and
+# wine-run.sh's fixed displays; a number whose socket or lock file is left is skipped.
+n=
+xvfb_pid=
+for candidate in $(seq 200 999); do
+  exec {display_lock}>"/tmp/halvane-own-display-$candidate.lock"
+  if flock -n "$display_lock" && [ ! -e "/tmp/.X11-unix/X$candidate" ] && [ ! -e "/tmp/.X$candidate-lock" ]; then
+    Xvfb ":$candidate" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 1 400); do
+      xdpyinfo -display ":$candidate" >/dev/null 2>&1 && { n=$candidate; break; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -n "$n" ] && break
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  fi
+  exec {display_lock}>&-
 done
-n=$(head -n1 "$numfile" | tr -dc '0-9')
-rm -f "$numfile"
 if [ -z "$n" ]; then
-  kill "$xvfb_pid" 2>/dev/null
   echo "own-display.sh: no X display could be started" >&2
   exit 1
 fi

@@ -46,7 +46,13 @@ bool Stage::Create(bool withDropTargets, bool fullScreen) {
     ComputeLayoutMetricsForSize(GetLayoutMetrics(), 1920, 1080);
     const LayoutMetrics& m = *GetLayoutMetrics();
     RECT screen = { 0, 0, 1920, 1080 };
-    if (!host.CreateEx(0, nullptr, L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, screen, nullptr, 0)) return false;
+    // A step that fails says which, with the system's error.
+    auto fail = [](const char* what) {
+        ADD_FAILURE() << "the stage's " << what << " could not be made (error " << ::GetLastError() << ")";
+        return false;
+    };
+    if (!host.CreateEx(0, nullptr, L"stage", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, screen, nullptr, 0))
+        return fail("host window");
     theApp.m_pMainWnd = &host;
     RECT client;
     host.GetClientRect(&client);
@@ -59,28 +65,28 @@ bool Stage::Create(bool withDropTargets, bool fullScreen) {
         S.top += m.m_nTopBarHeight + static_cast<int>(10 * m.m_fScaleY);
         S.bottom -= m.m_nBottomBarHeight + 1;
     }
-    if (!list.Create(IDD_VIDEOLIST, &host)) return false;
+    if (!list.Create(IDD_VIDEOLIST, &host)) return fail("source list");
     list.MoveWindow(S, TRUE);
     list.ShowWindow(SW_SHOW);
     const int yS = S.top + (S.bottom - S.top) / 2 - 82;
     if (!MakeButton(btnLeft, host, S.left - 96, yS, 86, 164, 1013) ||
         !MakeButton(btnRight, host, S.right + 10, yS, 86, 164, 1016))
-        return false;
+        return fail("list paging buttons");
     list.SetPagingButtons(&btnLeft, &btnRight);
     if (withDropTargets) {
         RECT P = CPexoraDlg::PanelRect(client, S.top, m);
-        if (!panel.Create(IDD_DISPLAYLIST, &host)) return false;
+        if (!panel.Create(IDD_DISPLAYLIST, &host)) return fail("display panel");
         panel.MoveWindow(P, TRUE);
         panel.ShowWindow(SW_SHOW);
         const int yP = P.top + (P.bottom - P.top) / 2 - 82;
         if (!MakeButton(wallLeft, host, P.left - 96, yP, 86, 164, 1012) ||
             !MakeButton(wallRight, host, P.right + 20, yP, 86, 164, 1011))
-            return false;
+            return fail("panel paging buttons");
         panel.SetPagingButtons(&wallLeft, &wallRight);
         // The ALL button where the main window's skin loading puts it.
         const int yB = S.bottom + 18;
         if (!MakeButton(all, host, client.left + m.m_nSideMargin, yB + 5, 300, m.m_nBottomBarHeight - 5, 1031))
-            return false;
+            return fail("ALL button");
         all.LoadImages((theApp.m_strSkinDir + "All.png").c_str(), (theApp.m_strSkinDir + "All_pre.png").c_str());
         all.SetText(L"All Screens", 0x969696, 18, 35);
         all.ShowWindow(SW_SHOW);
@@ -133,7 +139,10 @@ SourceRecord Record(const std::string& name, const std::string& alias, const std
 std::string StreamUrl(const std::string& address) { return "http://" + address + "/stream"; }
 
 NodeLink::NodeLink(const char* address, int port) : m_server(address, port) {
-    if (!m_server.IsListening()) return;
+    if (!m_server.IsListening()) {
+        ADD_FAILURE() << "the node double cannot listen on " << address << ":" << port;
+        return;
+    }
     CJDNetClient::DeleteInstance();
     CJDNetClient* client = CJDNetClient::GetInstance();
     NetTcpTimings t;
@@ -144,7 +153,12 @@ NodeLink::NodeLink(const char* address, int port) : m_server(address, port) {
     t.silenceLimitMs = 600000;
     client->SetTimings(t);
     client->SetServer(Utf8ToWString(address).c_str(), port);
-    m_connected = client->ConnectServer() == 1 && PumpUntil([&] { return m_server.AcceptCount() == 1; }, 3000);
+    if (client->ConnectServer() != 1) {
+        ADD_FAILURE() << "the text client could not connect to " << address << ":" << port;
+        return;
+    }
+    m_connected = PumpUntil([&] { return m_server.AcceptCount() == 1; }, 3000);
+    if (!m_connected) ADD_FAILURE() << "the node double accepted " << m_server.AcceptCount() << " connections, not 1";
     m_confirmedAt = ::GetTickCount();
 }
 

@@ -41,6 +41,7 @@ struct Stage {
 
     // The list where the main window puts it (full-screen: the full-screen source view's
     // list); the panel and ALL button only with drops, registered as the drop targets.
+    // A part that cannot be made fails the test, naming it.
     bool Create(bool withDropTargets, bool fullScreen = false);
     ~Stage();
 

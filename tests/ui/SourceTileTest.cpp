@@ -114,15 +114,24 @@ CPXDeviceRX Rx(const char* name) {
 // without frames) and the node link.
 struct TileStage : Stage {
     NodeLink node{ kNode };
+    // Each part that fails says so, so that a failed build names its cause.
     bool Build() {
-        if (!Create(true) || !node.Connected()) return false;
+        if (!Create(true)) return false;
+        if (!node.Connected()) {
+            ADD_FAILURE() << "the text client did not connect to the node double";
+            return false;
+        }
         list.ResetLayout();
         list.AddSourceTile(Record("CAM-1", "Lobby Camera", kLive));
         list.AddSourceTile(Record("CAM-2", "", "127.0.41.2", 0));
         list.AddSourceTile(Record("CAM-3", "Stage Left", kSilent));
         list.StartTilePreview("CAM-1", StreamUrl(kLive).c_str());
         list.StartTilePreview("CAM-3", StreamUrl(kSilent).c_str());
-        return PumpUntil([&] { return Tile(0)->m_player.m_bFrameReceived.load() == 1; }, 8000);
+        if (!PumpUntil([&] { return Tile(0)->m_player.m_bFrameReceived.load() == 1; }, 8000)) {
+            ADD_FAILURE() << "CAM-1 sent its tile no frame";
+            return false;
+        }
+        return true;
     }
     ~TileStage() {
         node.ExpectNothingUnread();
@@ -729,6 +738,7 @@ TEST(SourceTile_Paint, Screenshots) {
         wall->ClientToScreen(&dropped);
         EXPECT_TRUE(PumpUntil([&] { return ShowsPictureOf(ScreenGrab(dropped), colours[0], others(colours[0]), &why); }, 5000))
             << "the cell the float was dropped on: " << why;
+        EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"source-drop.png")));
     }
     theApp.m_strLogoPath = saved;
     CWndStatic::ReleaseSharedImages();
