@@ -81,17 +81,17 @@ int CJDNetClient::ConnectServer() {
     return 1;
 }
 
-void CJDNetClient::SendLine(const char* prefix, const char* text) {
+int CJDNetClient::SendLine(const char* prefix, const char* text) {
     std::string line(prefix);
     if (text) line += text;
     line += "\r\n";
-    SendData(static_cast<int>(line.size()), line.data());
+    return SendData(static_cast<int>(line.size()), line.data());
 }
 
-void CJDNetClient::SendMatrixGet() {
+int CJDNetClient::SendMatrixGet() {
     // Set before queuing, so that a reply arriving at once is let through.
     m_bMatrixAwaited = 1;
-    SendData(12, "matrix get\r\n");
+    return SendData(12, "matrix get\r\n");
 }
 
 void CJDNetClient::SendMatrixSet(const char* text) { SendLine("matrix set ", text); }
@@ -106,7 +106,7 @@ void CJDNetClient::SendParamGet(const char* text) {
     SendLine("param get ", text);
 }
 
-void CJDNetClient::SendCommand(const char* text) { SendLine("", text); }
+int CJDNetClient::SendCommand(const char* text) { return SendLine("", text); }
 
 void CJDNetClient::Heartbeat() { SendData(20, "config get version\r\n"); }
 

@@ -34,13 +34,15 @@ public:
     // waits the settle time and returns 1.
     int ConnectServer();
 
-    void SendMatrixGet();
+    // The senders return 1 when the line was queued, 0 when the link refused it (no link,
+    // or no room left in its send queue); most callers need not look.
+    int SendMatrixGet();
     void SendMatrixSet(const char* text);
     void SendSceneActive(const char* text);
     void SendSinkPower(const char* text);
     void SendParamSet(const char* text);
     void SendParamGet(const char* text);
-    void SendCommand(const char* text);
+    int SendCommand(const char* text);
 
     char* FindFrame() override;
     void ConsumeFrame() override;
@@ -59,7 +61,7 @@ public:
     int GetNodePort() const { return m_nNodePort; }
 
 private:
-    void SendLine(const char* prefix, const char* text);
+    int SendLine(const char* prefix, const char* text);
     void HandleDevices(const char* reply);
     void HandleScenes(const char* reply);
 

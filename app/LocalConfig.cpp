@@ -312,8 +312,7 @@ int CLocalConfig::SetRootText(const char* name, const std::string& utf8Text) {
     TiXmlElement* e = root ? root->FirstChildElement(name) : nullptr;
     if (!e) return 0;
     SetElementText(e, utf8Text);
-    Save();
-    return 1;
+    return Save() ? 1 : 0;
 }
 
 int CLocalConfig::SetAdvCfgText(const char* name, const std::string& utf8Text) {

@@ -26,7 +26,8 @@ public:
     int SetAutoSwitch(int value);
     int GetLanguage() const { return m_nLanguage; }
     void SetLanguage(int language);
-    // 0 when the root has no "Psw" element (memory keeps the new password all the same).
+    // 0 when the password could not be saved: it cannot be protected, the root has no "Psw"
+    // element, or the file cannot be written (memory keeps the new password all the same).
     int SetPsw(const std::wstring& password);
     std::wstring GetPsw() const { return m_strPsw; }
     int SetTx(const std::wstring& list);

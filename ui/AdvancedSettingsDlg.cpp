@@ -44,7 +44,7 @@ void CAdvancedSettingsDlg::DoDataExchange(CDataExchange* pDX) {
     for (int i = 0; i < 3; ++i) {
         DDX_Control(pDX, IDC_ADV_OLD_PSW + i, m_editPsw[i]);
         DDX_Text(pDX, IDC_ADV_OLD_PSW + i, *texts[i]);
-        DDV_MaxChars(pDX, IDC_ADV_OLD_PSW + i, *texts[i], CPswInputDlg::kPasswordLimit);
+        DDV_MaxChars(pDX, IDC_ADV_OLD_PSW + i, *texts[i], CPswInputDlg::FieldLimit());
         DDX_Control(pDX, IDC_ADV_OLD_PSW_LABEL + i, m_labelPsw[i]);
     }
     DDX_Control(pDX, IDC_ADV_APPLY, m_btnApply);
@@ -79,7 +79,9 @@ BOOL CAdvancedSettingsDlg::OnInitDialog() {
     SCROLLINFO si = {};
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
-    si.nMax = m_rcTx.bottom - client.top + 100;
+    // To 100 pixels past the lower of the two lists: without transmitters the group list
+    // may reach further down than the transmitter rectangle's starting bottom.
+    si.nMax = std::max(m_rcTx.bottom, m_rcGroup.bottom) - client.top + 100;
     si.nPage = static_cast<UINT>(client.bottom - client.top);
     si.nPos = 0;
     SetScrollInfo(SB_VERT, si);
@@ -187,7 +189,9 @@ void CAdvancedSettingsDlg::OnApplyPassword() {
         MessageBox(Lang(L"NOTIFY_PSW_NO_SAME").c_str(), notice.c_str(), MB_OK);
     } else if (MessageBox(Lang(L"NOTIFY_PSW_SAVE").c_str(), notice.c_str(), MB_YESNO) == IDYES) {
         theApp.m_strPassword = m_strNewPsw;
-        CLocalConfig::GetInstance()->SetPsw(m_strNewPsw);
+        // A password the file does not hold may be asked for in vain at the next start.
+        if (!CLocalConfig::GetInstance()->SetPsw(m_strNewPsw))
+            MessageBox(Lang(L"NOTIFY_PSW_SAVE_FAIL").c_str(), notice.c_str(), MB_OK);
     }
     // Whatever the answer, no password stays in the fields or in the page.
     WipeText(m_strOldPsw);

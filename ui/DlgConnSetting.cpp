@@ -73,8 +73,9 @@ void CDlgConnSetting::OnConnect() {
     // The page lives in the settings dialog's tab control.
     HWND tab = ::GetParent(m_hWnd);
     CDlgSetting* settings = dynamic_cast<CDlgSetting*>(CWnd::FromHandlePermanent(tab ? ::GetParent(tab) : nullptr));
-    if (settings) settings->ApplyGroupSelection();
 
+    // The address is checked before anything is applied: a refused one stores nothing and
+    // leaves the connection and the views as they are.
     UpdateData(TRUE);
     std::string address = WStringToAnsi(m_strIp), dotted;
     if (!IsValidIpAddress(address.c_str(), &dotted)) {
@@ -82,6 +83,8 @@ void CDlgConnSetting::OnConnect() {
         MessageBox(GetLanguageText(lang, L"ERROR_IP_ERROR").c_str(), GetLanguageText(lang, L"ERROR").c_str(), MB_OKCANCEL);
         return;
     }
+    // The selections of the advanced page go with the new connection.
+    if (settings) settings->ApplyGroupSelection();
     m_strIp = AnsiToWString(dotted);
     theApp.m_strServerIp = m_strIp;
     CLocalConfig::GetInstance()->SetIp(m_strIp);

@@ -6,21 +6,30 @@
 #include "app/resource.h"
 #include "ui/PexoraDlg.h"
 #include "ui/PswInputDlg.h"
+#include <algorithm>
 #include <string>
 
 namespace {
 
 std::wstring Lang(const wchar_t* key) { return GetLanguageText(GetLanguageTable(), key); }
 
-// The names of the unticked boxes, each followed by ","; "Enable ALL" when every box is
-// ticked (the text after the last "," names nothing).
+// The names of the unticked boxes, then the stored names that have no box on the page
+// (the node's lists had not come yet, or no longer name them): they stay switched off.
+// Each is followed by ","; "Enable ALL" when none is off (the text after the last ","
+// names nothing).
 std::wstring SwitchedOff(const std::vector<CButton*>& boxes, const std::vector<std::wstring>& names,
-                         std::vector<std::wstring>& off) {
+                         const std::wstring& stored, std::vector<std::wstring>& off) {
     std::wstring text;
     for (size_t i = 0; i < boxes.size() && i < names.size(); ++i) {
         if (boxes[i]->GetCheck() != BST_UNCHECKED) continue;
         off.push_back(names[i]);
         text += names[i] + L",";
+    }
+    for (const std::wstring& name : SplitSelection(stored)) {
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (std::find(off.begin(), off.end(), name) != off.end()) continue;
+        off.push_back(name);
+        text += name + L",";
     }
     return text.empty() ? std::wstring(L"Enable ALL") : text;
 }
@@ -146,14 +155,19 @@ int CDlgSetting::ApplyGroupSelection() {
                                &main->m_btnTvWallRight })
             b->ShowWindow(SW_HIDE);
 
+        // The views are gone: a preset reply still awaited has nothing left to act on.
+        main->DropPresetReplies();
+
         theApp.m_vecDisabledGroups.clear();
         theApp.m_vecDisabledTx.clear();
         CLocalConfig* config = CLocalConfig::GetInstance();
-        std::wstring groups = SwitchedOff(m_pageAdvanced.m_groupBoxes, m_pageAdvanced.m_groupNames, theApp.m_vecDisabledGroups);
+        std::wstring groups = SwitchedOff(m_pageAdvanced.m_groupBoxes, m_pageAdvanced.m_groupNames, config->GetGroup(),
+                                          theApp.m_vecDisabledGroups);
         for (const std::wstring& name : theApp.m_vecDisabledGroups)
             if (name == main->m_displayPanel.m_strGroupName) m_bLeaveGroupView = 1;
         config->SetGroup(groups);
-        config->SetTx(SwitchedOff(m_pageAdvanced.m_txBoxes, m_pageAdvanced.m_txNames, theApp.m_vecDisabledTx));
+        config->SetTx(SwitchedOff(m_pageAdvanced.m_txBoxes, m_pageAdvanced.m_txNames, config->GetTx(),
+                                  theApp.m_vecDisabledTx));
         m_pageEnviro.SaveUrls();
         config->m_nEnviro = m_pageAdvanced.m_btnEnviro.GetCheck() == BST_CHECKED ? 1 : 0;
         config->SetAdvCfgText("Enviro", std::to_string(config->m_nEnviro));

@@ -21,8 +21,10 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // With a live connection: empties the main window's views, stores the switched-off
-    // groups and transmitters, the environment addresses and switch; returns 1. Without
-    // one nothing is applied and it returns 0. Either way the settings may open again.
+    // groups and transmitters (the unticked boxes, and the stored names the page has no box
+    // for), the environment addresses the operator changed and the switch; returns 1.
+    // Without one nothing is applied and it returns 0. Either way the settings may open
+    // again.
     int ApplyGroupSelection();
 
     // The main window the dialog works on: m_pMainDlg when set, else the application's.

@@ -468,6 +468,8 @@ int CPexoraDlg::GetConnectStatus() {
 }
 
 void CPexoraDlg::SetConnectStatus(int state) {
+    // The text client reports a lost link with 0: what was asked over it gets no reply.
+    if (state == 0) ++m_nLinkLosses;
     const wchar_t* key = state == -1 ? L"NOTIFY_CONN_CENTER_DEV_FAIL"
                        : state == 0  ? L"NOTIFY_CONN_CENTER_DEV"
                        : state == 1  ? L"NOTIFY_CONN_CENTER_DEV_SUCC"
@@ -497,6 +499,7 @@ void CPexoraDlg::StartConnection() {
     m_btnSetting.m_nUserFlag = 0;
     ShowGroupButtons(SW_HIDE);
     StopPreviews();
+    DropPresetReplies();
 
     // The previous attempt's thread has posted its result; let it finish before its client
     // goes away.

@@ -96,6 +96,10 @@ public:
     void OnBnClickedPowerOn() { SetSinkPower(true); }
     void OnBnClickedPowerOff() { SetSinkPower(false); }
     void SetSinkPower(bool on);
+    // The two one-shot preset flags wait for a reply to a request made in the view on show
+    // over the link of that moment. A view change (the location list, Back, new views from
+    // the settings, a new connection) drops them, so that no later reply is taken for theirs.
+    void DropPresetReplies();
     // The preset text of these tiles (every page) with the store's switching matrix: the
     // walls' "scene connect" and "param set" parts, then one "matrix set" part for the
     // single displays. A wall whose layout is not chosen yet adds nothing.
@@ -210,6 +214,12 @@ private:
     // The node address of the pending attempt, copied for the connect thread, which reads
     // it while the user-interface thread may change the configured one.
     std::wstring m_strConnectAddress;
+    // How often the text client reported its link lost (SetConnectStatus(0), any thread).
+    // A preset flag keeps the count of its request: a reply asked for over a link that was
+    // lost since never comes, and what arrives after the reconnection is not its reply.
+    std::atomic<unsigned> m_nLinkLosses{ 0 };
+    unsigned m_nSavePresetLink = 0;
+    unsigned m_nRefreshLink = 0;
 };
 
 // Files the item into the group view's list: ascending sequence numbers; among equal ones

@@ -89,10 +89,19 @@ std::wstring CPexoraDlg::BuildPresetText(const std::vector<CTVWallDlg*>& tiles, 
     return Utf8ToWString(walls);
 }
 
+void CPexoraDlg::DropPresetReplies() {
+    m_bSavePresetPending = 0;
+    m_bRefreshAfterPreset = 0;
+}
+
 void CPexoraDlg::OnBnClickedPreset() {
-    // The preset is made from a fresh switching report: OnMatrixInfo sees the flag.
+    // The preset is made from a fresh switching report: OnMatrixInfo sees the flag. A
+    // request the link did not take draws no report, so nothing waits for one. The reply
+    // is handled on this thread, so the flag may follow the queuing.
+    CJDNetClient* client = CJDNetClient::PeekInstance();
+    if (!client || !client->SendMatrixGet()) return;
     m_bSavePresetPending = 1;
-    if (CJDNetClient* client = CJDNetClient::PeekInstance()) client->SendMatrixGet();
+    m_nSavePresetLink = m_nLinkLosses.load();
 }
 
 void CPexoraDlg::SavePreset() {
@@ -124,8 +133,12 @@ void CPexoraDlg::ApplyPreset(int slot) {
     // Nothing stored (for this group at this node address): no command, and so no reply
     // that the refresh flag would wait for.
     if (text.empty()) return;
+    // Only a preset the link took draws the set reply that rebuilds the view (a text too
+    // long for its send queue is refused whole).
+    CJDNetClient* client = CJDNetClient::PeekInstance();
+    if (!client || !client->SendCommand(WStringToUtf8(text).c_str())) return;
     m_bRefreshAfterPreset = 1;
-    if (CJDNetClient* client = CJDNetClient::PeekInstance()) client->SendCommand(WStringToUtf8(text).c_str());
+    m_nRefreshLink = m_nLinkLosses.load();
 }
 
 // ---- display power ------------------------------------------------------------------------

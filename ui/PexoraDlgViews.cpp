@@ -171,6 +171,8 @@ void CPexoraDlg::ShowLocationView() {
     m_displayPanel.m_nMode = 1;
     m_displayPanel.m_strGroupName.clear();
     m_displayPanel.ClearTiles();
+    // A reply still awaited for the group view left belongs to no view now.
+    DropPresetReplies();
     for (const std::string& group : groups.GetNamesBySequence()) {
         std::wstring name = Utf8ToWString(group);
         if (!IsSwitchedOff(theApp.m_vecDisabledGroups, name)) m_displayPanel.AddLocation(name);
@@ -283,8 +285,11 @@ LRESULT CPexoraDlg::OnMatrixInfo(WPARAM wParam, LPARAM) {
     }
     if (m_bSavePresetPending == 1) {
         m_bSavePresetPending = 0;
-        SavePreset();
-        return 0;
+        // After a lost link this is not the report the Preset button asked for.
+        if (m_nSavePresetLink == m_nLinkLosses.load()) {
+            SavePreset();
+            return 0;
+        }
     }
     ApplyMatrixToViews();
     theApp.m_bCellClickReady = 1;
@@ -322,7 +327,8 @@ LRESULT CPexoraDlg::OnSetReply(WPARAM wParam, LPARAM) {
     CPostedText text(wParam);
     if (m_bRefreshAfterPreset == 1) {
         m_bRefreshAfterPreset = 0;
-        OnSwitchDisplayView(static_cast<WPARAM>(m_displayPanel.m_nPage), 1);
+        if (m_nRefreshLink == m_nLinkLosses.load())
+            OnSwitchDisplayView(static_cast<WPARAM>(m_displayPanel.m_nPage), 1);
     }
     return 0;
 }

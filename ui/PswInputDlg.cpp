@@ -3,6 +3,8 @@
 #include "app/PexoraApp.h"
 #include "app/resource.h"
 #include "framework/Edit.h"
+#include <algorithm>
+#include <climits>
 
 void WipeText(std::wstring& text) {
     if (!text.empty()) ::SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
@@ -11,9 +13,13 @@ void WipeText(std::wstring& text) {
 
 CPswInputDlg::CPswInputDlg(CWnd* pParent) : CDialog(IDD_PSW_INPUT, pParent) {}
 
+int CPswInputDlg::FieldLimit() {
+    return std::max(kPasswordLimit, static_cast<int>(std::min<size_t>(theApp.m_strPassword.size(), INT_MAX)));
+}
+
 void CPswInputDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_PSW_EDIT, m_strPassword);
-    DDV_MaxChars(pDX, IDC_PSW_EDIT, m_strPassword, kPasswordLimit);
+    DDV_MaxChars(pDX, IDC_PSW_EDIT, m_strPassword, FieldLimit());
     DDX_Text(pDX, IDC_PSW_LABEL, m_strLabel);
     DDX_Control(pDX, IDOK, m_btnOK);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);

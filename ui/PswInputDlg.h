@@ -14,8 +14,12 @@ public:
     // question was cancelled. The entered text is wiped before it returns.
     INT_PTR DoModal() override;
 
-    // What a password edit of the settings takes at most.
+    // What a password edit of the settings takes at most, unless the stored password is
+    // longer (a configuration file written by hand or elsewhere).
     static constexpr int kPasswordLimit = 64;
+    // What the password edits take: kPasswordLimit, or the stored password's length when
+    // that is more, so the stored password can always be typed.
+    static int FieldLimit();
 
     std::wstring m_strPassword;   // the entered text, until DoModal compares it
     std::wstring m_strLabel;
