@@ -34,8 +34,8 @@ public:
     // waits the settle time and returns 1.
     int ConnectServer();
 
-    // The senders return 1 when the line was queued, 0 when the link refused it (no link,
-    // or no room left in its send queue); most callers need not look.
+    // SendMatrixGet and SendCommand return 1 when the line was queued, 0 when the link
+    // refused it (no link, or no room left in its send queue).
     int SendMatrixGet();
     void SendMatrixSet(const char* text);
     void SendSceneActive(const char* text);

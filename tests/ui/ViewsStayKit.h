@@ -2,8 +2,8 @@
 // What the end-to-end tests of views that must stay share: a small installation whose two
 // transmitters stream beside the node, reading its pictures back from the screen, opening
 // the location with the mouse, and answering the program's windows. Each test is a program
-// of its own: after a program ends, the next one in the same test process reads back no
-// pictures from the screen under Wine.
+// of its own: a second program started from the same test process has been seen to read
+// back black from the screen under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "tests/support/ClientProgram.h"
