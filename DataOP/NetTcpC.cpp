@@ -34,7 +34,7 @@ bool WaitReadable(SOCKET s, DWORD ms) {
 
 }  // namespace
 
-CNetTcpC::CNetTcpC() : m_pSendLock(new CCriticalSection) {
+CNetTcpC::CNetTcpC() : m_pSendLock(new CCriticalSection), m_hWake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     memset(m_szPeerAddr, 0, sizeof(m_szPeerAddr));
     memset(m_recvBuf, 0, sizeof(m_recvBuf));
     memset(m_sendBuf, 0, sizeof(m_sendBuf));
@@ -183,6 +183,7 @@ void CNetTcpC::Disconnect() {
     // leave the state stuck and refuse every later send.
     int running = kThreadRunning;
     m_nThreadState.compare_exchange_strong(running, kThreadStopping);
+    if (m_hWake) ::SetEvent(m_hWake.Get());
     for (DWORD i = 0; i < m_timings.disconnectPolls && m_nThreadState != kNoThread; ++i)
         ::Sleep(m_timings.disconnectPollMs);
 }
@@ -200,6 +201,7 @@ void CNetTcpC::Shutdown() {
             } else {
                 int running = kThreadRunning;
                 m_nThreadState.compare_exchange_strong(running, kThreadStopping);
+                if (m_hWake) ::SetEvent(m_hWake.Get());
                 if (m_hReceiveThread)
                     thread = std::move(m_hReceiveThread);
                 else if (m_nThreadState == kNoThread)
@@ -216,10 +218,13 @@ void CNetTcpC::Shutdown() {
 int CNetTcpC::SendData(int length, const char* data) {
     if (m_nThreadState != kThreadRunning) return 0;
     if (length < 0 || (length > 0 && !data)) return 0;
-    CScopedLock lock(*m_pSendLock);
-    if (m_nSendLen + static_cast<DWORD>(length) >= kSendBufferSize) return 0;
-    memcpy(m_sendBuf + m_nSendLen, data, static_cast<size_t>(length));
-    m_nSendLen += static_cast<DWORD>(length);
+    {
+        CScopedLock lock(*m_pSendLock);
+        if (m_nSendLen + static_cast<DWORD>(length) >= kSendBufferSize) return 0;
+        memcpy(m_sendBuf + m_nSendLen, data, static_cast<size_t>(length));
+        m_nSendLen += static_cast<DWORD>(length);
+    }
+    if (m_hWake) ::SetEvent(m_hWake.Get());
     return 1;
 }
 
@@ -314,9 +319,26 @@ unsigned __stdcall CNetTcpC::ReconnectThread(void* param) {
     return 0;
 }
 
+bool CNetTcpC::WaitStep(SOCKET s, HANDLE socketEvent) {
+    if (!socketEvent || !m_hWake) return WaitReadable(s, m_timings.selectStepMs);
+    const HANDLE events[2] = { m_hWake.Get(), socketEvent };
+    ::WaitForMultipleObjects(2, events, FALSE, m_timings.selectStepMs);
+    // The events only end the wait early; readable is what the socket says now.
+    return WaitReadable(s, 0);
+}
+
 void CNetTcpC::RunReceiveLoop() {
     const SOCKET s = m_sock;
     m_bSendStalled = false;
+    // Arrived data (or the peer's close) ends a step's wait like queued bytes do. Without
+    // the event the step waits in select alone, as before. The socket is non-blocking
+    // already, which the event selection would make it; closing the socket ends the
+    // selection.
+    CScopedHandle socketEvent(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (socketEvent && ::WSAEventSelect(s, socketEvent.Get(), FD_READ | FD_CLOSE) != 0) {
+        CLogFile::GetInstance()->Write("The link waits without a socket event (error %d)", ::WSAGetLastError());
+        socketEvent.Reset();
+    }
     // One chunk per pass, allocated once per connection and kept off the stack of a
     // thread that also parses JSON.
     std::unique_ptr<char[]> chunkBuffer(new char[kRecvBufferSize]);
@@ -342,7 +364,7 @@ void CNetTcpC::RunReceiveLoop() {
             Heartbeat();
             m_dwLastActive = m_dwLastRecv = Now();
         }
-        if (!WaitReadable(s, m_timings.selectStepMs)) continue;
+        if (!WaitStep(s, socketEvent.Get())) continue;
 
         m_dwLastRecv = m_dwLastActive = Now();
         int got = ::recv(s, chunk, static_cast<int>(kRecvBufferSize), 0);

@@ -89,7 +89,8 @@ public:
     void Shutdown();
 
     // Queues bytes for the receive thread to send: 1 queued, 0 refused (no receive thread,
-    // or the queue cannot take them all). Any thread.
+    // or the queue cannot take them all). Any thread; the receive thread is woken, so the
+    // bytes go out at once rather than after its wait for readable data.
     int SendData(int length, const char* data);
     // Sends what is queued (receive thread only). True when something was pending and the
     // queue moved or is waiting for the socket; false when the queue is empty (error
@@ -154,8 +155,14 @@ private:
     bool StartReceiveThread();
     // Caller holds m_csThreads.
     void StartReconnectThread();
+    // One step's wait of the receive thread: at most the select step, ended early by bytes
+    // queued (m_hWake) or by the socket's event (null: only the step's select). Whether
+    // the socket is readable now.
+    bool WaitStep(SOCKET s, HANDLE socketEvent);
 
     NetTcpTimings m_timings;
+    // Set by SendData and by a stop, so that the receive thread does not sit out its step.
+    CScopedHandle m_hWake;
     bool m_bSendStalled = false;              // receive thread only
     DWORD m_dwSendStallSince = 0;
 
