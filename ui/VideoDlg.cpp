@@ -25,6 +25,27 @@ CVideoDlg::~CVideoDlg() { --g_liveFloats; }
 
 long CVideoDlg::GetLiveCount() { return g_liveFloats; }
 
+void CVideoDlg::LeaveScreen() {
+    if (!m_hWnd || (GetStyle() & WS_CHILD) || !(GetStyle() & WS_VISIBLE)) return;
+    // Wine: hiding a top-level window that the window manager manages (the float is one,
+    // having been activated for the drag) waits for the manager to confirm, up to 2 s, and
+    // with no manager at all (Xvfb) always the full 2 s (winex11's wait for the withdrawn
+    // state). SetParent and DestroyWindow hide a visible window first, so a drop would
+    // keep this thread 2 s and lose the next drag. A window whose visible bit is cleared
+    // is not hidden again: its X window goes with the re-parenting or the destruction
+    // that follows, at once. The owner gets the activation back, as a hide would give it,
+    // and repaints where the float was.
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (::GetActiveWindow() == m_hWnd && owner) ::SetActiveWindow(owner);
+    RECT r;
+    GetWindowRect(&r);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetStyle() & ~WS_VISIBLE);
+    if (owner) {
+        ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
+        ::RedrawWindow(owner, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
 BEGIN_MESSAGE_MAP(CVideoDlg, CDialog)
     ON_WM_KILLFOCUS()
     ON_WM_LBUTTONDOWN()
@@ -86,6 +107,7 @@ void CVideoDlg::OnLButtonUp(UINT, POINT) {
             m_pSourceTile->m_bDragging = 0;
             if (m_pSourceTile->m_pFloat == this) m_pSourceTile->m_pFloat = nullptr;
         }
+        LeaveScreen();
         DestroyWindow();
         delete this;
         return;

@@ -21,6 +21,10 @@ public:
     // Floats that exist now: every one is owned by a display tile or by a drag under way,
     // so once the views are cleared this is 0.
     static long GetLiveCount();
+    // Takes a float that is still a popup off the screen before it becomes a display tile's
+    // child or is destroyed, without hiding it; the window it had the activation from gets
+    // it back. Nothing for a child or a hidden float.
+    void LeaveScreen();
 
     POINT m_ptLast = { 0x7FFFFFFF, 0x7FFFFFFF };    // screen coordinates
     POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // screen coordinates

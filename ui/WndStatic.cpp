@@ -60,6 +60,19 @@ CTVWallDlg* DisplayTileOf(HWND hwnd) {
     CTVWallDlg* tile = dynamic_cast<CTVWallDlg*>(CWnd::FromHandlePermanent(hwnd));
     return tile && tile->m_nViewTag == CTVWallDlg::kViewTag ? tile : nullptr;
 }
+
+// Whether a preview of this source already covers the point (the tile's client
+// coordinates).
+bool ShowsSourceAt(CTVWallDlg* tile, const CWndStatic* source, POINT at) {
+    for (CVideoDlg* p : tile->m_windows) {
+        if (p->m_pSourceTile != source || !p->IsWindow()) continue;
+        RECT r;
+        p->GetWindowRect(&r);
+        tile->ScreenToClient(&r);
+        if (::PtInRect(&r, at)) return true;
+    }
+    return false;
+}
 }  // namespace
 
 CWndStatic::CWndStatic(CWnd* pParent) : CDialog(IDD_WNDSTATIC, pParent) {
@@ -125,7 +138,9 @@ CVideoDlg* CWndStatic::MakeFloat() {
 
 void CWndStatic::DiscardFloat() {
     if (!m_pFloat) return;
-    m_player.RemoveRenderWindow(m_pFloat->m_hWnd);
+    // A copy without its source yet was never attached.
+    if (m_pFloat->m_pSourceTile) m_player.RemoveRenderWindow(m_pFloat->m_hWnd);
+    m_pFloat->LeaveScreen();
     m_pFloat->DestroyWindow();
     delete m_pFloat;
     m_pFloat = nullptr;
@@ -135,14 +150,25 @@ CVideoDlg* CWndStatic::PlaceCopy(const RECT& r) {
     // The copy goes through m_pFloat as a dragged float does; a drag under way keeps its own.
     CVideoDlg* dragged = m_pFloat;
     m_pFloat = MakeFloat();
+    // The copy names its source only once a display tile holds it. It is attached to the
+    // player after that, so until then no renderer of the player draws into it, and the
+    // tile, which hands its layout to the source's renderer of the copy, need not wait for
+    // the play thread's drawing to find none.
+    m_pFloat->m_pSourceTile = nullptr;
     DropOnDisplay(r);
     CVideoDlg* placed = m_pFloat;
     m_pFloat = dragged;
+    if (placed) placed->m_pSourceTile = this;
     return placed;
 }
 
 void CWndStatic::OnLButtonDown(UINT, POINT pt) {
     m_ptPress = pt;
+    // The capture from the press on: moves that arrive while this thread is busy (a report
+    // or an earlier drop still being laid out) reach it as one move far off the tile,
+    // which without the capture would go to the window under the pointer and the drag
+    // would never start.
+    ::SetCapture(m_hWnd);
     Default();
 }
 
@@ -235,6 +261,8 @@ void CWndStatic::DropOnDisplay(const RECT& r) {
                 if (!::PtInRect(&tr, c)) continue;
                 if (tile->m_bAcceptsDrop && tile->HitTestCell(r) == 1) {
                     HWND hwnd = m_pFloat->m_hWnd;
+                    // A dragged float would be hidden by becoming a child (see LeaveScreen).
+                    m_pFloat->LeaveScreen();
                     tile->DropWindow(m_pFloat, r);
                     // A tile that found no cell under the centre has deleted the float.
                     if (!::IsWindow(hwnd)) m_pFloat = nullptr;
@@ -333,12 +361,15 @@ void CWndStatic::DropOnAll() {
 void CWndStatic::ShowOnReceiver(const char* rx) {
     CDisplayWndListJDDlg* panel = g_dropPanel;
     if (!rx || !panel) return;
+    // A place that shows this source already keeps its preview: opening a group asks for
+    // the report more than once, and replacing a preview by the same picture would cost a
+    // new window each time.
     for (CTVWallDlg* tile : panel->m_tiles) {
         if (tile->m_pScene) {
             for (const auto& cell : tile->m_pScene->m_mapRxCells) {
                 if (cell.second != rx) continue;
                 RECT r = tile->CellRectFromKey(cell.first);
-                if (::IsRectEmpty(&r)) continue;
+                if (::IsRectEmpty(&r) || ShowsSourceAt(tile, this, Centre(r))) continue;
                 tile->ClientToScreen(&r);
                 r.right -= 10;
                 r.bottom -= 10;
@@ -349,6 +380,8 @@ void CWndStatic::ShowOnReceiver(const char* rx) {
             }
         } else if (tile->m_strRxName == rx) {
             RECT r;
+            tile->GetClientRect(&r);
+            if (ShowsSourceAt(tile, this, Centre(r))) continue;
             tile->GetWindowRect(&r);
             r.right -= 10;
             r.bottom -= 10;
