@@ -29,7 +29,9 @@ void CRender::Release() {
 
 int CRender::Reset(HWND hwnd, int pictureWidth, int pictureHeight) {
     Release();
-    m_hWnd = hwnd;
+    // The play thread sets up again for the same window; the user-interface thread reads
+    // the window meanwhile without the renderer lock, so it is written only when it changes.
+    if (m_hWnd != hwnd) m_hWnd = hwnd;
     if (FAILED(::DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&m_pDirectDraw), IID_IDirectDraw7, nullptr))) {
         m_pDirectDraw = nullptr;
         return 0;

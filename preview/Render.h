@@ -21,6 +21,12 @@ public:
     // failed (everything released; the next picture tries again).
     int Reset(HWND hwnd, int pictureWidth, int pictureHeight);
     void Release();
+    // Takes the window without creating anything: the first picture sets the objects up
+    // for the window's place and the picture's size, as it does whenever either changes.
+    void SetWindow(HWND hwnd) {
+        Release();
+        m_hWnd = hwnd;
+    }
 
     // Draws one YUV 4:2:0 picture at target (screen coordinates): 0 drawn, 1 not drawn.
     int RenderYV12(const RECT& target, const unsigned char* y, int yStride, const unsigned char* u,

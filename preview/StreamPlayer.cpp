@@ -248,7 +248,6 @@ void CStreamPlayer::StopAll(CStreamPlayer* const* players, size_t count) {
 }
 
 std::vector<HWND> CStreamPlayer::GetRenderWindows() {
-    CScopedLock lock(m_csRenderers);
     std::vector<HWND> windows;
     for (CRender* render : m_renderers) windows.push_back(render->GetWindow());
     return windows;
@@ -258,11 +257,11 @@ int CStreamPlayer::AddRenderWindow(HWND hwnd) {
     CScopedLock lock(m_csRenderers);
     CRender* render = new (std::nothrow) CRender();
     if (!render) return 0;
+    // The window only: a set-up for the client size made here never matches the first
+    // picture's place and size, which sets the renderer up again on the play thread; made
+    // here it would only hold up the caller (tens of milliseconds a window under Wine).
+    render->SetWindow(hwnd);
     m_renderers.push_back(render);
-    RECT client = { 0, 0, 0, 0 };
-    ::GetClientRect(hwnd, &client);
-    // A failed set-up leaves the renderer empty; its first picture tries again.
-    render->Reset(hwnd, client.right - client.left, client.bottom - client.top);
     return 0;
 }
 

@@ -83,7 +83,9 @@ public:
 
     const std::string& GetUrl() const { return m_strUrl; }
     int GetRendererCount();
-    // The windows attached, in attachment order (the first is the tile's own).
+    // The windows attached, in attachment order (the first is the tile's own). User-interface
+    // thread only; it takes no lock, since only that thread changes the list, so it never
+    // waits for a picture being drawn.
     std::vector<HWND> GetRenderWindows();
     // True while either thread of this player may still run.
     bool AreThreadsRunning();
