@@ -6,8 +6,15 @@
 //   - a location click to the painted group view: the tiles built and painted, and then
 //     with the node's parameter and switching replies applied (previews on the cells);
 //   - StopAllPreviews of the source list with its 64 tiles, against one stalled player's
-//     own Stop.
-// Usage: scripts/wine-run.sh build/<dir>/bin/ui_views_bench.exe [runs]
+//     own Stop;
+//   - where the time between a click and the report applied goes: the click to the first
+//     request on the wire and the switching report's arrival to the previews placed, both
+//     against the simulated node's record of what it received and sent;
+//   - drops of sources on wall cells with the real mouse, 0.6 s apart: the release to the
+//     switch on the wire (at the node).
+// The drops move the real pointer, so the benchmark wants an X display of its own.
+// Usage: tests/support/own-display.sh build/<dir>/bin/ui_views_bench.exe [runs]
+//   (or scripts/wine-run.sh ... on a display that nothing else uses)
 #include <winsock2.h>
 #include <windows.h>
 #include "DataOP/Messages.h"
@@ -19,7 +26,9 @@
 #include "model/JsonDataManager.h"
 #include "tools/bench/BenchClock.h"
 #include "preview/StreamPlayer.h"
+#include "tests/support/MouseInput.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/Wait.h"
 #include "tests/ui/ViewsScenario.h"
 #include "ui/PexoraDlg.h"
 #include "ui/TVWallDlg.h"
@@ -36,6 +45,36 @@ const char kNode[] = "127.0.1.250";
 const int kGroups = 8, kTxPerGroup = 8, kWallsPerGroup = 2, kStalled = 16;
 
 double Ms() { return 1000.0 * BenchSeconds(); }
+
+// Milliseconds since midnight, local time: the simulated node stamps its record with it.
+long DayMs() {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    return ((t.wHour * 60L + t.wMinute) * 60L + t.wSecond) * 1000L + t.wMilliseconds;
+}
+
+// From a to b in milliseconds of the day, across midnight too.
+long DayElapsed(long a, long b) {
+    const long day = 24L * 3600 * 1000;
+    long d = b - a;
+    if (d > day / 2) d -= day;
+    if (d < -day / 2) d += day;
+    return d;
+}
+
+// The first record line of this kind ("rx" received, "tx" sent) at or after `since`
+// whose text contains `what`: its time (ms of the day), or -1.
+long NodeRecord(const std::vector<std::string>& record, const char* kind, const std::string& what, long since) {
+    const std::string prefix = std::string(kind) + " ";
+    for (const std::string& l : record) {
+        if (l.compare(0, prefix.size(), prefix) != 0 || l.find(what) == std::string::npos) continue;
+        unsigned h, m, sec, ms;
+        if (sscanf(l.c_str() + prefix.size(), "%u:%u:%u.%u", &h, &m, &sec, &ms) != 4) continue;
+        const long at = ((h * 60L + m) * 60L + sec) * 1000L + ms;
+        if (DayElapsed(since, at) >= 0) return at;
+    }
+    return -1;
+}
 
 std::string TxName(int i) { return "TX-" + std::to_string(i + 1); }
 std::string TxAddress(int i) { return "127.0.1." + std::to_string(i + 1); }
@@ -80,6 +119,10 @@ viewtest::CInstallation Installation() {
 struct Stats {
     std::vector<double> v;
     void Add(double x) { v.push_back(x); }
+    double Median() {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
     void Print(const char* what) {
         std::sort(v.begin(), v.end());
         if (v.empty()) {
@@ -128,6 +171,80 @@ std::string g_sceneJson;
 int g_runs = 5;
 int g_failures = 0;
 
+// One opening of a group: when it was clicked and when its previews were all placed.
+struct GroupVisit {
+    long clickedAt, placedAt;
+};
+
+// Opens group g as a location click does and waits for the switching report on its
+// tiles; false after 10 s.
+bool OpenGroup(CPexoraDlg& dlg, int g) {
+    theApp.m_bCellClickReady = 0;
+    dlg.m_displayPanel.m_strGroupName = Utf8ToWString(Group(g));
+    dlg.m_displayPanel.m_nMode = 4;
+    dlg.SendMessage(WM_SWITCH_DISPLAY_VIEW, 0, 0);
+    return PumpUntil([&] { return ReportApplied(dlg); }, 10000);
+}
+
+// Sources dropped one after the other, 0.6 s apart as an operator does, onto the cells of
+// the first group's first wall: each release to the node's record of its switch.
+void MeasureDrops(CPexoraDlg& dlg, simtest::CSimProcess& sim, Stats& releaseToWire) {
+    if (!OpenGroup(dlg, 0)) {
+        printf("drops: the first group's report was not applied\n");
+        ++g_failures;
+        return;
+    }
+    std::vector<CTVWallDlg*> tiles;
+    dlg.m_displayPanel.GetVisibleTiles(tiles);
+    CTVWallDlg* wall = nullptr;
+    for (CTVWallDlg* t : tiles)
+        if (t->m_pScene && !wall) wall = t;
+    // Sources on the list's first page whose streams run (the stalled ones cannot be dragged).
+    RECT list;
+    dlg.m_sourceList.GetWindowRect(&list);
+    std::vector<CWndStatic*> sources;
+    for (CWndStatic* t : dlg.m_sourceList.m_tiles) {
+        RECT r;
+        t->GetWindowRect(&r);
+        if (r.left >= list.left && r.right <= list.right && t->m_bOnline && t->m_player.m_bFrameReceived.load())
+            sources.push_back(t);
+    }
+    if (!wall || sources.empty()) {
+        printf("drops: no wall (%p) or no source that can be dragged (%zu)\n", static_cast<void*>(wall), sources.size());
+        ++g_failures;
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> cells(wall->m_pScene->m_mapRxCells.begin(),
+                                                          wall->m_pScene->m_mapRxCells.end());
+    for (int i = 0; i < g_runs; ++i) {
+        CWndStatic* source = sources[static_cast<size_t>(i) % sources.size()];
+        const auto& cell = cells[static_cast<size_t>(i) % cells.size()];
+        RECT from, to = wall->CellRectFromKey(cell.first);
+        source->GetWindowRect(&from);
+        wall->ClientToScreen(&to);
+        const POINT a = { (from.left + from.right) / 2, (from.top + from.bottom) / 2 };
+        const POINT b = { (to.left + to.right) / 2, (to.top + to.bottom) / 2 };
+        bool landed = testsupport::MouseMoveTo(a.x, a.y) && testsupport::MouseLeftDown();
+        const int steps = 10;
+        for (int k = 1; k <= steps; ++k) {
+            landed = testsupport::MouseMoveTo(a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps) && landed;
+            testsupport::PumpFor(15);
+        }
+        const long released = DayMs();
+        landed = testsupport::MouseLeftUp() && landed;
+        const std::string line = "matrix set " + WStringToUtf8(source->m_szName) + " " + cell.second + " \\r\\n";
+        long wire = -1;
+        testsupport::PumpUntil([&] { return (wire = NodeRecord(sim.Lines(), "rx", line, released)) >= 0; }, 5000);
+        if (!landed || wire < 0) {
+            printf("drop %d (%s): %s\n", i + 1, line.c_str(), landed ? "the node received no switch" : "the input did not land");
+            ++g_failures;
+        } else {
+            releaseToWire.Add(static_cast<double>(DayElapsed(released, wire)));
+        }
+        testsupport::PumpFor(600);
+    }
+}
+
 void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
     double start = Ms();
     if (!PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == kGroups; }, 60000)) {
@@ -152,12 +269,14 @@ void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
     }
 
     Stats built, applied;
+    std::vector<GroupVisit> visits;
     for (int i = 0; i < g_runs; ++i) {
         for (int g = 0; g < kGroups; ++g) {
             theApp.m_bCellClickReady = 0;
             dlg.m_displayPanel.m_strGroupName = Utf8ToWString(Group(g));
             dlg.m_displayPanel.m_nMode = 4;
             double t0 = Ms();
+            const long clickedAt = DayMs();
             dlg.SendMessage(WM_SWITCH_DISPLAY_VIEW, 0, 0);
             PaintAll(dlg);
             built.Add(Ms() - t0);
@@ -172,12 +291,32 @@ void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
                 ++g_failures;
                 continue;
             }
+            visits.push_back(GroupVisit{ clickedAt, DayMs() });
             PaintAll(dlg);
             applied.Add(Ms() - t0);
             PumpUntil([] { return false; }, 100);
             dlg.ShowLocationView();
         }
     }
+
+    // Where a group view's time goes, from the node's record: the request the click makes
+    // reaching the node, and the switching report (the first one that follows the matrix
+    // request) to the previews placed.
+    Stats clickToWire, reportToPlaced;
+    {
+        const std::vector<std::string> record = sim.Lines();
+        for (const GroupVisit& v : visits) {
+            const long asked = NodeRecord(record, "rx", "param get ", v.clickedAt);
+            if (asked >= 0) clickToWire.Add(static_cast<double>(DayElapsed(v.clickedAt, asked)));
+            const long matrixAsked = NodeRecord(record, "rx", "matrix get", asked >= 0 ? asked : v.clickedAt);
+            const long report = matrixAsked >= 0 ? NodeRecord(record, "tx", "matrix information", matrixAsked) : -1;
+            if (report >= 0 && DayElapsed(report, v.placedAt) >= 0)
+                reportToPlaced.Add(static_cast<double>(DayElapsed(report, v.placedAt)));
+        }
+    }
+
+    Stats releaseToWire;
+    MeasureDrops(dlg, sim, releaseToWire);
 
     // One stalled player alone, for the bound that a sequential stop would pay per tile.
     Stats lone;
@@ -206,7 +345,12 @@ void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
     lone.Print("one stalled player's Stop");
     printf("  %-58s  %8.1f ms   (%zu tiles; bound of one player %d ms)\n", "StopAllPreviews of the source list", stopAll, tiles,
            CStreamPlayer::kStopWaitMs);
-    (void)sim;
+    clickToWire.Print("location click to its first request on the wire");
+    reportToPlaced.Print("switching report's arrival to the previews placed");
+    releaseToWire.Print("drop on a wall cell: release to its switch on the wire");
+    const double tilesMedian = built.Median(), appliedMedian = applied.Median();
+    if (tilesMedian > 0)
+        printf("  %-58s  %8.1f      (goal: at most 3)\n", "report applied / painted tiles (medians)", appliedMedian / tilesMedian);
 }
 
 }  // namespace
@@ -244,7 +388,8 @@ int main(int argc, char** argv) {
         g_sceneJson = Json::FastWriter().write(root["scenes"]);
     }
     simtest::CSimProcess sim;
-    if (!sim.Start(scenario, L"--address " + Utf8ToWString(kNode) + L" --port 23 --quiet")) {
+    // Its record on standard output gives the times of what it received and sent.
+    if (!sim.Start(scenario, L"--address " + Utf8ToWString(kNode) + L" --port 23")) {
         fprintf(stderr, "the simulated installation did not start (ports 23 and 80 need root)\n");
         return 1;
     }
