@@ -83,7 +83,6 @@ long Drag(POINT from, POINT to) {
     const int steps = 20;
     for (int i = 1; i <= steps; ++i)
         ok = MouseMoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps) && ok;
-    ::Sleep(30);   // the pointer rests on the target a moment, as a hand's does
     ok = MouseLeftUp() && ok;
     EXPECT_TRUE(ok) << "the drag's input did not land";
     return NowOfDay();
@@ -133,7 +132,7 @@ TEST(DropLatencyEndToEnd, TwoQuickDrags_EachSwitchesAtItsRelease) {
     };
     long released[2] = { 0, 0 };
     for (int i = 0; i < 2; ++i) {
-        if (i > 0) ::Sleep(kBetweenDragsMs - 30);   // the drag's own rest on its target is the rest
+        if (i > 0) ::Sleep(kBetweenDragsMs);   // the operator's pace, not a wait for a state
         released[i] = Drag(CentreOf(drops[i].source), CentreOf(drops[i].cell));
     }
     for (int i = 0; i < 2; ++i) {
