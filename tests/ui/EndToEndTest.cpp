@@ -221,6 +221,9 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     HWND desk = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         desk = nullptr;
+        // Until the page has turned (the wall lies left of the panel), the wall's information
+        // panel is still on the page, and it has one visible child too.
+        if (ScreenRect(wall).right > p.left) return false;
         for (HWND c : VisibleChildren(panel)) {
             RECT r = ScreenRect(c);
             if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
