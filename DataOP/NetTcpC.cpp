@@ -320,9 +320,19 @@ unsigned __stdcall CNetTcpC::ReconnectThread(void* param) {
 }
 
 bool CNetTcpC::WaitStep(SOCKET s, HANDLE socketEvent) {
-    if (!socketEvent || !m_hWake) return WaitReadable(s, m_timings.selectStepMs);
+    const DWORD step = m_timings.selectStepMs;
+    if (!socketEvent || !m_hWake) return WaitReadable(s, step);
     const HANDLE events[2] = { m_hWake.Get(), socketEvent };
-    ::WaitForMultipleObjects(2, events, FALSE, m_timings.selectStepMs);
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD waited = ::GetTickCount() - start;
+        if (waited >= step) break;
+        const DWORD woken = ::WaitForMultipleObjects(2, events, FALSE, step - waited);
+        // A wake for bytes that the last pass sent already is no reason for a pass: such a
+        // pass would send nothing, and one that sends nothing may send the keep-alive.
+        if (woken == WAIT_OBJECT_0 && m_nThreadState == kThreadRunning && GetSendCount() == 0) continue;
+        break;
+    }
     // The events only end the wait early; readable is what the socket says now.
     return WaitReadable(s, 0);
 }
