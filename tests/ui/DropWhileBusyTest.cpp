@@ -93,7 +93,7 @@ TEST(SourceTile_Busy, DragQueuedWholeStillSwitches) {
     BusyStage s;
     ASSERT_TRUE(s.Build());
     CWndStatic* tile = s.Tile(0);
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     // The presses lie 40 pixels apart, so the second is no double click.
     struct Case {
         const char* rx;
@@ -126,5 +126,6 @@ TEST(SourceTile_Busy, DragQueuedWholeStillSwitches) {
         EXPECT_NE(::GetCapture(), tile->m_hWnd);
         EXPECT_EQ(::GetActiveWindow(), s.host.m_hWnd);
     }
+    EXPECT_TRUE(s.node.NothingMore());
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 2);
 }
