@@ -120,7 +120,13 @@ TEST(DropLatencyEndToEnd, TwoQuickDrags_EachSwitchesAtItsRelease) {
     const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
     const RECT topRight = { w.left + cw + 4, w.top + 4, w.right - 4, w.top + ch - 4 };
 
-    // The report shows CAM-1 on RX-01 and CAM-2 on RX-02; the drags change both.
+    // The report shows CAM-1 on RX-01 and CAM-2 on RX-02, and the operator drags once the
+    // cells show those pictures; the drags change both.
+    ASSERT_TRUE(WaitFor([&] {
+        const ScreenGrab left(topLeft), right(topRight);
+        return PicturePixels(left, kCam1, kStep) > PicturePixels(left, kCam2, kStep) * 4 &&
+               PicturePixels(right, kCam2, kStep) > PicturePixels(right, kCam1, kStep) * 4;
+    }, 10000)) << "the cells do not show the report's sources";
     struct Drop {
         const char* name;
         RECT source, cell;
