@@ -97,6 +97,14 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParent) {
     return h != nullptr;
 }
 
+BOOL CDialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* pParent) {
+    assert(m_hWnd == nullptr && dialogTemplate);
+    m_pParentWnd = pParent;
+    HWND h = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), dialogTemplate, pParent ? pParent->m_hWnd : nullptr,
+                                          &CDialog::StaticDlgProc, reinterpret_cast<LPARAM>(this));
+    return h != nullptr;
+}
+
 void CDialog::EndDialog(INT_PTR result) {
     m_nModalResult = result;
     if (m_bModalRunning) {

@@ -13,6 +13,9 @@ public:
     virtual INT_PTR DoModal();
     // Modeless: a child (or owned) dialog of pParent.
     BOOL Create(UINT nIDTemplate, CWnd* pParent = nullptr);
+    // The same from a template in memory (DLGTEMPLATE or DLGTEMPLATEEX, DWORD-aligned), such
+    // as a copy of a resource whose style the caller changed.
+    BOOL CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* pParent = nullptr);
     void EndDialog(INT_PTR result);
 
     virtual BOOL OnInitDialog();

@@ -4,6 +4,8 @@
 #include "ui/TVWallDlg.h"
 #include "ui/WndStatic.h"
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace {
 const LONG kNoPoint = 0x7FFFFFFF;
@@ -44,6 +46,24 @@ void CVideoDlg::LeaveScreen() {
         ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
         ::RedrawWindow(owner, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
+}
+
+BOOL CVideoDlg::CreateHiddenChild(CWnd* parent) {
+    HMODULE module = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(IDD_VIDEO), reinterpret_cast<LPCWSTR>(RT_DIALOG));
+    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const BYTE* bytes = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+    const DWORD size = found ? ::SizeofResource(module, found) : 0;
+    if (!bytes || size < 16 || !parent) return Create(IDD_VIDEO, AfxGetMainWnd());
+    // A DWORD-aligned copy; the style is the first DWORD of a DLGTEMPLATE, and of a
+    // DLGTEMPLATEEX (version 1, signature 0xFFFF) the fourth.
+    std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    memcpy(copy.data(), bytes, size);
+    const WORD* words = reinterpret_cast<const WORD*>(copy.data());
+    DWORD& style = (words[0] == 1 && words[1] == 0xFFFF) ? copy[3] : copy[0];
+    style = (style & ~(WS_POPUP | WS_VISIBLE)) | WS_CHILD;
+    m_nIDTemplate = IDD_VIDEO;
+    return CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), parent);
 }
 
 BEGIN_MESSAGE_MAP(CVideoDlg, CDialog)

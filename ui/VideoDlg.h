@@ -25,6 +25,11 @@ public:
     // child or is destroyed, without hiding it; the window it had the activation from gets
     // it back. Nothing for a child or a hidden float.
     void LeaveScreen();
+    // Creates the float as a hidden child of parent rather than as a popup: a copy for a
+    // display tile, which never shows as a popup, then needs no window of its own on the
+    // screen (under Wine an X window made and destroyed again for each). Falls back to the
+    // popup when the template cannot be read.
+    BOOL CreateHiddenChild(CWnd* parent);
 
     POINT m_ptLast = { 0x7FFFFFFF, 0x7FFFFFFF };    // screen coordinates
     POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // screen coordinates

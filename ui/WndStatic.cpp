@@ -149,12 +149,12 @@ void CWndStatic::DiscardFloat() {
 CVideoDlg* CWndStatic::PlaceCopy(const RECT& r) {
     // The copy goes through m_pFloat as a dragged float does; a drag under way keeps its own.
     CVideoDlg* dragged = m_pFloat;
-    m_pFloat = MakeFloat();
     // The copy names its source only once a display tile holds it. It is attached to the
     // player after that, so until then no renderer of the player draws into it, and the
     // tile, which hands its layout to the source's renderer of the copy, need not wait for
     // the play thread's drawing to find none.
-    m_pFloat->m_pSourceTile = nullptr;
+    m_pFloat = new CVideoDlg;
+    m_pFloat->CreateHiddenChild(AfxGetMainWnd());
     DropOnDisplay(r);
     CVideoDlg* placed = m_pFloat;
     m_pFloat = dragged;
