@@ -28,6 +28,12 @@ public:
     // Draws the wall's split lines onto hdc, a device context of the window's client size.
     void DrawGrid(HDC hdc);
 
+    // Draws into hwnd from the next picture on, which sets the drawing objects up; until
+    // then the renderer holds none.
+    void SetWindow(HWND hwnd) {
+        Release();
+        m_hWnd = hwnd;
+    }
     void SetScene(const CPXSceneInfo* scene) { m_pScene = scene; }
     HWND GetWindow() const { return m_hWnd; }
     bool IsReady() const { return m_pPrimary != nullptr; }

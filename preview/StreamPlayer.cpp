@@ -4,6 +4,7 @@
 #include "preview/Render.h"
 #include <process.h>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -37,6 +38,25 @@ long long ParseDecimal(const char* p, const char* end) {
 }
 
 unsigned long long Now() { return ::GetTickCount64(); }
+
+// Whether some of the window can be on the screen: it and its parents are shown, and it
+// lies inside each parent's client area. A source tile on another page of its list lies
+// outside the list. A popup (a dragged copy) is judged by its own visibility alone.
+bool IsWindowSeen(HWND hwnd) {
+    if (!::IsWindowVisible(hwnd)) return false;   // also for a window that is gone
+    RECT seen;
+    if (!::GetWindowRect(hwnd, &seen)) return false;
+    for (HWND child = hwnd; ::GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
+        HWND parent = ::GetAncestor(child, GA_PARENT);
+        if (!parent) break;
+        RECT client;
+        if (!::GetClientRect(parent, &client)) return false;
+        ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (!::IntersectRect(&seen, &seen, &client)) return false;
+        child = parent;
+    }
+    return true;
+}
 }  // namespace
 
 int ParseContentLength(const char* block, int n, long long* length, int* headerLength) {
@@ -89,6 +109,7 @@ CStreamPlayer::CStreamPlayer() {
     m_hPlayEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hDownloadEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     LoadDecoderLibraries();
 }
 
@@ -105,6 +126,7 @@ CStreamPlayer::~CStreamPlayer() {
     ::CloseHandle(m_hPlayEnded);
     ::CloseHandle(m_hDownloadEnded);
     ::CloseHandle(m_hStopEvent);
+    ::CloseHandle(m_hWake);
 }
 
 bool CStreamPlayer::AreThreadsRunning() {
@@ -163,7 +185,15 @@ int CStreamPlayer::Start(const char* url, HWND hwnd) {
     m_pool.AllocateBuffers();
     m_bBuffersAllocated = true;
     AddRenderWindow(hwnd);
+    {
+        // The tile's own picture comes first (it keeps its label strip free), also when a
+        // wall cell took a copy before this player was started.
+        CScopedLock lock(m_csRenderers);
+        if (m_renderers.size() > 1) m_renderers.splice(m_renderers.begin(), m_renderers, std::prev(m_renderers.end()));
+    }
     BindDecoder(&m_decoder);
+    m_bSeen = 1;
+    m_lastUnseenFrame = 0;
     m_bStop = 0;
     ::ResetEvent(m_hStopEvent);
     ::ResetEvent(m_hPlayEnded);
@@ -255,14 +285,17 @@ std::vector<HWND> CStreamPlayer::GetRenderWindows() {
 }
 
 int CStreamPlayer::AddRenderWindow(HWND hwnd) {
-    CScopedLock lock(m_csRenderers);
-    CRender* render = new (std::nothrow) CRender();
-    if (!render) return 0;
-    m_renderers.push_back(render);
-    RECT client = { 0, 0, 0, 0 };
-    ::GetClientRect(hwnd, &client);
-    // A failed set-up leaves the renderer empty; its first picture tries again.
-    render->Reset(hwnd, client.right - client.left, client.bottom - client.top);
+    {
+        CScopedLock lock(m_csRenderers);
+        CRender* render = new (std::nothrow) CRender();
+        if (!render) return 0;
+        m_renderers.push_back(render);
+        // The drawing objects are made by the first picture, for the picture's size: made
+        // here for the window's size they would be made again at once, and a tile that
+        // nobody sees would hold them (several megabytes each) for nothing.
+        render->SetWindow(hwnd);
+    }
+    ::SetEvent(m_hWake);
     return 0;
 }
 
@@ -290,6 +323,29 @@ int CStreamPlayer::GetRendererCount() {
     return static_cast<int>(m_renderers.size());
 }
 
+int CStreamPlayer::GetDrawingRendererCount() {
+    CScopedLock lock(m_csRenderers);
+    int n = 0;
+    for (CRender* render : m_renderers) n += render->IsReady() ? 1 : 0;
+    return n;
+}
+
+bool CStreamPlayer::UpdateSeen() {
+    bool seen = false;
+    {
+        CScopedLock lock(m_csRenderers);
+        for (CRender* render : m_renderers) {
+            HWND hwnd = render->GetWindow();
+            if (!hwnd || IsWindowSeen(hwnd)) {
+                seen = true;
+                break;
+            }
+        }
+    }
+    m_bSeen = seen ? 1 : 0;
+    return seen;
+}
+
 void CStreamPlayer::SetRenderScene(const CPXSceneInfo* scene, HWND hwnd) {
     // The play thread reads the scene while it draws the grid.
     CScopedLock lock(m_csRenderers);
@@ -312,6 +368,11 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
         first = false;
         HWND hwnd = render->GetWindow();
         if (!::IsWindow(hwnd)) continue;
+        if (!IsWindowSeen(hwnd)) {
+            // Nothing of it shows: its drawing objects go until it can be seen again.
+            if (render->IsReady()) render->Release();
+            continue;
+        }
         RECT target;
         ::GetWindowRect(hwnd, &target);
         if (own) {
@@ -328,6 +389,22 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
 
 bool CStreamPlayer::Pause(DWORD milliseconds) {
     return ::WaitForSingleObject(m_hStopEvent, milliseconds) == WAIT_OBJECT_0;
+}
+
+bool CStreamPlayer::PauseSince(unsigned long long since, DWORD ms) {
+    const unsigned long long passed = Now() - since;
+    return passed < ms && Pause(static_cast<DWORD>(ms - passed));
+}
+
+void CStreamPlayer::QueueFrame(const unsigned char* part, int length) {
+    if (!m_bSeen) {
+        const unsigned long long now = Now();
+        if (m_lastUnseenFrame && now - m_lastUnseenFrame < static_cast<unsigned long long>(kUnseenFrameMs)) return;
+        m_lastUnseenFrame = now;
+    } else {
+        m_lastUnseenFrame = 0;
+    }
+    if (m_pool.PutFrame(part, length) != 0) ++m_nFramesDropped;
 }
 
 unsigned __stdcall CStreamPlayer::DownloadThread(void* param) {
@@ -438,7 +515,7 @@ bool CStreamPlayer::ProcessReceived(unsigned char* buffer, int& fill, unsigned l
         if (part[0] == 0xFF && part[1] == 0xD8 && part[length - 2] == 0xFF && part[length - 1] == 0xD9) {
             m_bFrameReceived = 1;
             ++m_nFramesAccepted;
-            if (m_pool.PutFrame(part, static_cast<int>(length)) != 0) ++m_nFramesDropped;
+            QueueFrame(part, static_cast<int>(length));
         } else {
             ++m_nPartsRejected;
         }
@@ -460,6 +537,9 @@ void CStreamPlayer::RunDownload() {
 
     bool socketFailed = false;
     unsigned char* buffer = nullptr;
+    // When the current connection was made, and whether any byte has come on it since.
+    unsigned long long connectedAt = Now();
+    bool fed = false;
     if (m_httpSocket.IsConnected() || !m_httpSocket.Socket()) {
         log->Write("Download thread will goto END because socket init fail.");
         socketFailed = true;
@@ -467,7 +547,10 @@ void CStreamPlayer::RunDownload() {
         bool stopped = false;
         for (int i = 0; i < 5; ++i) {
             if (m_bStop) { stopped = true; break; }
-            if (haveServer && m_httpSocket.Connect(&server[0], 80)) break;
+            if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                connectedAt = Now();
+                break;
+            }
             if (Pause(500)) { stopped = true; break; }
         }
         if (!stopped) {
@@ -479,13 +562,12 @@ void CStreamPlayer::RunDownload() {
             }
         }
         if (!stopped) {
+            // Only the bytes received are ever read, so the buffer needs no clearing (which
+            // would also make every thread of every player hold all of it at once).
             buffer = new (std::nothrow) unsigned char[kReceiveBufferSize];
             unsigned long long lastData = Now();
             int fill = 0;
-            if (buffer) {
-                memset(buffer, 0, kReceiveBufferSize);
-                log->Write("Download thread loop will start ...");
-            }
+            if (buffer) log->Write("Download thread loop will start ...");
             while (buffer && !m_bStop) {
                 long n = 0;
                 if (m_httpSocket.IsConnected()) {
@@ -494,13 +576,21 @@ void CStreamPlayer::RunDownload() {
                 }
                 if (n > 0) {
                     lastData = Now();
+                    fed = true;
                     fill += static_cast<int>(n);
                     ProcessReceived(buffer, fill, lastData);
                 } else {
                     log->Write("Download thread: the http socket get error...pThis = %p", static_cast<void*>(this));
+                    // A connection that brought nothing is tried again no sooner than a
+                    // silent transmitter's would be, after one socket time-out: one that
+                    // accepts and closes at once would otherwise be asked again at once,
+                    // hundreds of times a second.
+                    if (!fed && PauseSince(connectedAt, kSocketTimeoutMs)) break;
                     if (Now() - lastData > static_cast<unsigned long long>(kStallMs)) break;
                     fill = 0;   // a new connection starts a new stream
                     if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                        connectedAt = Now();
+                        fed = false;
                         ApplySocketTimeouts();
                         if (m_httpSocket.IsConnected()) SendOwnRequest();
                         log->Write("Download thread: the http socket reconnect success.pThis = %p",
@@ -518,6 +608,9 @@ void CStreamPlayer::RunDownload() {
     delete[] buffer;
     m_bFrameReceived = 0;
     m_httpSocket.CloseSocket();
+    // The next thread connects at once: a connection that brought nothing waits its time
+    // here first, as it would have before a reconnect.
+    if (!socketFailed && !fed && !m_bStop) PauseSince(connectedAt, kSocketTimeoutMs);
 
     // A thread that could not even make its socket would otherwise be replaced in a tight
     // loop; it waits a second first (Stop ends the wait).
@@ -569,6 +662,7 @@ void CStreamPlayer::RunPlay() {
     while (!m_bStop) {
         try {
             if (g_playPassHook) g_playPassHook(this);
+            const bool seen = UpdateSeen();
             if (work && m_pool.GetFrame(work) == 0) {
                 DecodedPicture picture;
                 if (!DecodeFrame(&m_decoder, work->m_pData, work->m_nLength, &picture)) continue;
@@ -585,7 +679,10 @@ void CStreamPlayer::RunPlay() {
                 RenderToWindows(m_lastPicture.y, m_lastPicture.yStride, m_lastPicture.u, m_lastPicture.v,
                                 m_lastPicture.uvStride);
             }
-            ::Sleep(10);
+            // Attaching a window ends the pause, so a copy on a wall shows without waiting
+            // for the slower passes of a player nobody sees.
+            HANDLE wake[] = { m_hStopEvent, m_hWake };
+            ::WaitForMultipleObjects(2, wake, FALSE, seen ? 10 : kUnseenPassMs);
         } catch (...) {
             // Nothing of the preview can be trusted after this; a clean exit code would hide
             // the failure from whoever watches the process.

@@ -37,6 +37,11 @@ public:
     static constexpr int kStallMs = 1000;
     static constexpr int kSocketTimeoutMs = 500;
     static constexpr int kStopWaitMs = 15000;
+    // While no attached window can be seen (a tile on another page of its list, a hidden
+    // panel), a play pass comes this seldom and a frame is kept at most this often: the
+    // picture stays fresh enough to show at once, without decoding and drawing for nobody.
+    static constexpr int kUnseenPassMs = 100;
+    static constexpr int kUnseenFrameMs = 1000;
     static constexpr int kFatalExitCode = 3;
 
     CStreamPlayer();
@@ -83,6 +88,14 @@ public:
 
     const std::string& GetUrl() const { return m_strUrl; }
     int GetRendererCount();
+    // Renderers that hold drawing objects now: those whose windows showed a picture and can
+    // still be seen.
+    int GetDrawingRendererCount();
+    // Bytes the frame pool holds for frames.
+    size_t GetPoolBytes() { return m_pool.GetAllocatedBytes(); }
+    // Whether any attached window could be seen at the last play pass (a renderer without
+    // a window counts as seen).
+    bool IsSeen() const { return m_bSeen != 0; }
     // The windows attached, in attachment order (the first is the tile's own).
     std::vector<HWND> GetRenderWindows();
     // True while either thread of this player may still run.
@@ -111,6 +124,13 @@ private:
     bool SendOwnRequest();
     void ApplySocketTimeouts();
     bool ProcessReceived(unsigned char* buffer, int& fill, unsigned long long& lastData);
+    // Hands an accepted frame to the pool, or, while nobody can see the picture, only one
+    // frame per kUnseenFrameMs.
+    void QueueFrame(const unsigned char* part, int length);
+    // Updates m_bSeen from the attached windows; takes the renderer lock.
+    bool UpdateSeen();
+    // Pauses for what is left of ms since `since` (a tick count); true when stopping.
+    bool PauseSince(unsigned long long since, DWORD ms);
     bool ReceiveInto(unsigned char* buffer, int count, unsigned long long& lastData);
     bool SkipPartBytes(long long count, unsigned long long& lastData);
     bool Pause(DWORD milliseconds);
@@ -133,6 +153,9 @@ private:
     CCriticalSection m_csRenderers;
 
     HANDLE m_hStopEvent = nullptr;       // manual-reset twin of m_bStop, so pauses end at once
+    HANDLE m_hWake = nullptr;            // auto-reset: a window was attached, look again
+    std::atomic<int> m_bSeen{ 1 };
+    unsigned long long m_lastUnseenFrame = 0;   // download thread only
     CCriticalSection m_csThreads;        // guards the two handles across a download restart
     HANDLE m_hPlayThread = nullptr;
     HANDLE m_hDownloadThread = nullptr;
