@@ -39,23 +39,25 @@ long long ParseDecimal(const char* p, const char* end) {
 
 unsigned long long Now() { return ::GetTickCount64(); }
 
-// Whether some of the window can be on the screen: it and its parents are shown, and it
-// lies inside each parent's client area. A source tile on another page of its list lies
-// outside the list. A popup (a dragged copy) is judged by its own visibility alone.
-bool IsWindowSeen(HWND hwnd) {
-    if (!::IsWindowVisible(hwnd)) return false;   // also for a window that is gone
+// How much of a window can be on the screen. It is shown when it and its parents are
+// visible and it lies inside each parent's client area; a source tile on another page of
+// its list lies outside the list. A popup (a dragged copy) is judged by its own visibility.
+enum WindowView { kViewShown, kViewHidden, kViewOutside };
+
+WindowView ViewOf(HWND hwnd) {
+    if (!::IsWindowVisible(hwnd)) return kViewHidden;   // also for a window that is gone
     RECT seen;
-    if (!::GetWindowRect(hwnd, &seen)) return false;
+    if (!::GetWindowRect(hwnd, &seen)) return kViewHidden;
     for (HWND child = hwnd; ::GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
         HWND parent = ::GetAncestor(child, GA_PARENT);
         if (!parent) break;
         RECT client;
-        if (!::GetClientRect(parent, &client)) return false;
+        if (!::GetClientRect(parent, &client)) return kViewHidden;
         ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
-        if (!::IntersectRect(&seen, &seen, &client)) return false;
+        if (!::IntersectRect(&seen, &seen, &client)) return kViewOutside;
         child = parent;
     }
-    return true;
+    return kViewShown;
 }
 }  // namespace
 
@@ -110,6 +112,7 @@ CStreamPlayer::CStreamPlayer() {
     m_hDownloadEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hStreamWanted = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
     LoadDecoderLibraries();
 }
 
@@ -127,6 +130,7 @@ CStreamPlayer::~CStreamPlayer() {
     ::CloseHandle(m_hDownloadEnded);
     ::CloseHandle(m_hStopEvent);
     ::CloseHandle(m_hWake);
+    ::CloseHandle(m_hStreamWanted);
 }
 
 bool CStreamPlayer::AreThreadsRunning() {
@@ -193,6 +197,8 @@ int CStreamPlayer::Start(const char* url, HWND hwnd) {
     }
     BindDecoder(&m_decoder);
     m_bSeen = 1;
+    m_bParked = 0;
+    ::SetEvent(m_hStreamWanted);
     m_lastUnseenFrame = 0;
     m_bStop = 0;
     ::ResetEvent(m_hStopEvent);
@@ -331,18 +337,30 @@ int CStreamPlayer::GetDrawingRendererCount() {
 }
 
 bool CStreamPlayer::UpdateSeen() {
-    bool seen = false;
+    bool seen = false, outside = false, hidden = false;
     {
         CScopedLock lock(m_csRenderers);
         for (CRender* render : m_renderers) {
             HWND hwnd = render->GetWindow();
-            if (!hwnd || IsWindowSeen(hwnd)) {
+            if (!hwnd) {
+                seen = true;   // no window to judge by: played for its own sake
+                break;
+            }
+            if (!::IsWindow(hwnd)) continue;   // goes with its next detach
+            const WindowView view = ViewOf(hwnd);
+            if (view == kViewShown) {
                 seen = true;
                 break;
             }
+            (view == kViewOutside ? outside : hidden) = true;
         }
     }
     m_bSeen = seen ? 1 : 0;
+    const int parked = !seen && outside && !hidden ? 1 : 0;
+    if (m_bParked.exchange(parked) != parked) {
+        if (parked) ::ResetEvent(m_hStreamWanted);
+        else ::SetEvent(m_hStreamWanted);
+    }
     return seen;
 }
 
@@ -368,7 +386,7 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
         first = false;
         HWND hwnd = render->GetWindow();
         if (!::IsWindow(hwnd)) continue;
-        if (!IsWindowSeen(hwnd)) {
+        if (ViewOf(hwnd) != kViewShown) {
             // Nothing of it shows: its drawing objects go until it can be seen again.
             if (render->IsReady()) render->Release();
             continue;
@@ -569,6 +587,23 @@ void CStreamPlayer::RunDownload() {
             int fill = 0;
             if (buffer) log->Write("Download thread loop will start ...");
             while (buffer && !m_bStop) {
+                if (m_bParked && m_bFrameReceived) {
+                    // Its tile lies on a page of its list that is not shown: the stream
+                    // waits until it is. The thread stays, and with it the tile's first
+                    // frame: the tile may be dragged as soon as its page shows.
+                    m_httpSocket.CloseSocket();
+                    HANDLE wake[] = { m_hStopEvent, m_hStreamWanted };
+                    if (::WaitForMultipleObjects(2, wake, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
+                    fill = 0;
+                    lastData = Now();
+                    if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                        connectedAt = Now();
+                        fed = false;
+                        ApplySocketTimeouts();
+                        if (m_httpSocket.IsConnected()) SendOwnRequest();
+                    }
+                    continue;
+                }
                 long n = 0;
                 if (m_httpSocket.IsConnected()) {
                     int space = kReceiveBufferSize - fill;

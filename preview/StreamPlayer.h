@@ -40,7 +40,9 @@ public:
     // While no attached window can be seen (a tile on another page of its list, a hidden
     // panel), a play pass comes this seldom and a frame is kept at most this often: the
     // picture stays fresh enough to show at once, without decoding and drawing for nobody.
-    static constexpr int kUnseenPassMs = 100;
+    // A player whose windows all lie outside their parents (its tile on a page not shown)
+    // also lets its stream wait, once it has had its first frame.
+    static constexpr int kUnseenPassMs = 200;
     static constexpr int kUnseenFrameMs = 1000;
     static constexpr int kFatalExitCode = 3;
 
@@ -96,6 +98,8 @@ public:
     // Whether any attached window could be seen at the last play pass (a renderer without
     // a window counts as seen).
     bool IsSeen() const { return m_bSeen != 0; }
+    // Whether its stream waits because all its windows lie outside their parents.
+    bool IsParked() const { return m_bParked != 0; }
     // The windows attached, in attachment order (the first is the tile's own).
     std::vector<HWND> GetRenderWindows();
     // True while either thread of this player may still run.
@@ -155,6 +159,8 @@ private:
     HANDLE m_hStopEvent = nullptr;       // manual-reset twin of m_bStop, so pauses end at once
     HANDLE m_hWake = nullptr;            // auto-reset: a window was attached, look again
     std::atomic<int> m_bSeen{ 1 };
+    std::atomic<int> m_bParked{ 0 };
+    HANDLE m_hStreamWanted = nullptr;    // manual-reset: set while the stream is not parked
     unsigned long long m_lastUnseenFrame = 0;   // download thread only
     CCriticalSection m_csThreads;        // guards the two handles across a download restart
     HANDLE m_hPlayThread = nullptr;

@@ -74,10 +74,11 @@ TEST(FramePool_Memory, HeldByTheFramesCarried) {
 }
 
 // A source tile on a page of its list that is not shown lies outside the list. Its player
-// keeps its stream (the tile may be dragged as soon as its page shows) but holds no
-// drawing objects and decodes about one frame a second; moved into the list, it draws at
-// the stream's rate again.
-TEST(Player_Unseen, TileOutsideItsListHoldsNoDrawingObjects) {
+// takes its first frame (the tile may be dragged as soon as its page shows), then lets the
+// stream wait, and holds no drawing objects; once the tile is moved into the list it draws
+// at the stream's rate. A hidden list costs its players their drawing objects too, while
+// their streams go on at one frame a second.
+TEST(Player_Unseen, TileOutsideItsListWaitsWithoutDrawingObjects) {
     EnsureWinsock();
     ComputeLayoutMetricsForSize(GetLayoutMetrics(), 1920, 1080);
     CSimTransmitter tx;
@@ -89,12 +90,14 @@ TEST(Player_Unseen, TileOutsideItsListHoldsNoDrawingObjects) {
     CStreamPlayer player;
     player.Start(StreamUrl("127.0.3.10").c_str(), tile);
     EXPECT_EQ(player.GetDrawingRendererCount(), 0) << "nothing is set up before a picture";
-    ASSERT_TRUE(PumpUntil([&] { return player.m_nFramesAccepted >= 50; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return player.m_bFrameReceived == 1 && player.IsParked(); }, 10000));
+    const long accepted = player.m_nFramesAccepted;
+    PumpFor(800);   // 20 frames of the stream, were it read
+    EXPECT_LE(player.m_nFramesAccepted, accepted + 2) << "the stream goes on for nobody";
     EXPECT_EQ(player.m_bFrameReceived, 1);
     EXPECT_FALSE(player.IsSeen());
     EXPECT_EQ(player.GetDrawingRendererCount(), 0);
-    EXPECT_LT(player.m_nFramesDecoded * 5, player.m_nFramesAccepted)
-        << player.m_nFramesDecoded << " of " << player.m_nFramesAccepted << " frames decoded for nobody";
+    EXPECT_LE(player.m_nFramesDecoded, 2);
     EXPECT_LE(player.GetPoolBytes(), size_t(CFrameBufferPool::kBufferSize));
 
     ::MoveWindow(tile, 10, 20, 192, 133, TRUE);   // its page is shown
@@ -103,9 +106,15 @@ TEST(Player_Unseen, TileOutsideItsListHoldsNoDrawingObjects) {
                           10000))
         << "drawing " << player.GetDrawingRendererCount() << ", decoded " << player.m_nFramesDecoded - decoded;
     EXPECT_TRUE(player.IsSeen());
+    EXPECT_FALSE(player.IsParked());
 
     ::ShowWindow(list, SW_HIDE);   // the whole list goes, as while the node reconnects
-    EXPECT_TRUE(PumpUntil([&] { return player.GetDrawingRendererCount() == 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return player.GetDrawingRendererCount() == 0 && !player.IsSeen(); }, 5000));
+    const long before = player.m_nFramesDecoded, acceptedBefore = player.m_nFramesAccepted;
+    PumpFor(1500);
+    EXPECT_FALSE(player.IsParked());
+    EXPECT_GT(player.m_nFramesAccepted, acceptedBefore + 20) << "a hidden tile's stream goes on";
+    EXPECT_LE(player.m_nFramesDecoded, before + 3) << "about one frame a second is decoded for a hidden tile";
     player.Stop();
     ::DestroyWindow(main);
     tx.Stop();
