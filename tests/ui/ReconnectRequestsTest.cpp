@@ -9,10 +9,12 @@
 #include "app/LocalConfig.h"
 #include "app/PexoraApp.h"
 #include "framework/Afx.h"
+#include "model/JsonDataManager.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/PexoraDlg.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +22,12 @@ const char kNode[] = "127.0.3.2";
 const char kDeviceRequest[] = "config get devicejsonstring\r\n";
 const char kSceneRequest[] = "config get scenejsonstring\r\n";
 
-// One group with one display and no transmitter, so that nothing streams.
+// One group with one display and one transmitter, offline, so that nothing streams.
 const char kDeviceReply[] =
     "config get device json string:\r\n"
-    R"([{"deviceType":"Receiver","trueName":"RX-1","aliasName":"Desk","online":true,"sequence":1,)"
+    R"([{"deviceType":"Transmitter","trueName":"TX-1","ip":"127.0.3.3","online":false,"sequence":1,)"
+    R"("group":[{"name":"Hall","sequence":1}]},)"
+    R"({"deviceType":"Receiver","trueName":"RX-1","aliasName":"Desk","online":true,"sequence":1,)"
     R"("group":[{"name":"Hall","sequence":1}],"location":[{"name":"Site","sequence":1}]}])"
     "\r\n\r\n";
 const char kSceneReply[] = "config get scene json string:\r\n[]\r\n\r\n";
@@ -150,5 +154,47 @@ TEST(ReconnectRequests, GroupViewShowsConnectedAgain) {
     EXPECT_EQ(dlg.GetConnectStatus(), 1);
     EXPECT_EQ(dlg.m_displayPanel.m_nMode, 4) << "the group view stays";
     EXPECT_EQ(node.server.Received(1), "");
+    dlg.Shutdown();
+}
+
+// A device description the node pushes while the views are up (here with a transmitter and
+// a group more) is not shown: the views keep what the connection's first description
+// built, and nothing is asked; a changed installation shows after the next start.
+TEST(ReconnectRequests, PushedDescriptionIsNotShown) {
+    Configure();
+    Node node;
+    REQUIRE_LISTENING(node);
+    CPexoraDlg dlg;
+    size_t asked = 0, sources = 0, locations = 0;
+    bool pushed = false;
+    DWORD since = 0;
+    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+        if (!pushed) {
+            if (!ShowsLocations(dlg) || dlg.m_sourceList.m_tiles.size() != 1) return false;
+            asked = node.server.Received(0).size();
+            node.server.Send(0, "config get device json string:\r\n"
+                                R"([{"deviceType":"Transmitter","trueName":"TX-1","ip":"127.0.3.3","online":false,)"
+                                R"("sequence":1,"group":[{"name":"Hall","sequence":1}]},)"
+                                R"({"deviceType":"Transmitter","trueName":"TX-NEW","ip":"127.0.3.4","online":false,)"
+                                R"("sequence":2,"group":[{"name":"Annex","sequence":2}]},)"
+                                R"({"deviceType":"Receiver","trueName":"RX-1","group":[{"name":"Hall","sequence":1}]}])"
+                                "\r\n\r\n");
+            pushed = true;
+            return false;
+        }
+        // The push has been read once the store holds it.
+        std::vector<CPXDevice> tx;
+        CJsonDataManager::GetInstance()->GetTxList(tx);
+        if (tx.size() != 2) return false;
+        if (!since) since = ::GetTickCount();
+        if (::GetTickCount() - since < 700) return false;   // time for the window to act on it, if it did
+        sources = dlg.m_sourceList.m_tiles.size();
+        locations = dlg.m_displayPanel.m_tiles.size();
+        return true;
+    }, 30000);
+    EXPECT_EQ(r, uitest::kScriptDone);
+    EXPECT_EQ(sources, 1u) << "the pushed transmitter got a tile";
+    EXPECT_EQ(locations, 1u) << "the pushed group got a location tile";
+    EXPECT_EQ(node.server.Received(0).size(), asked) << "something was asked after the push";
     dlg.Shutdown();
 }
