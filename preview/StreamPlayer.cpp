@@ -463,7 +463,7 @@ bool CStreamPlayer::ReceiveInto(unsigned char* buffer, int count, unsigned long 
     int got = 0;
     while (got < count) {
         if (m_bStop) return false;
-        int want = count - got < 1024 ? count - got : 1024;
+        int want = count - got < kReceivePiece ? count - got : kReceivePiece;
         long n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + got), want);
         if (n <= 0) return false;
         got += static_cast<int>(n);
@@ -473,10 +473,10 @@ bool CStreamPlayer::ReceiveInto(unsigned char* buffer, int count, unsigned long 
 }
 
 bool CStreamPlayer::SkipPartBytes(long long count, unsigned long long& lastData) {
-    char scratch[1024];
+    char scratch[kReceivePiece];
     while (count > 0) {
         if (m_bStop) return false;
-        long want = count < 1024 ? static_cast<long>(count) : 1024;
+        long want = count < kReceivePiece ? static_cast<long>(count) : kReceivePiece;
         long n = m_httpSocket.Receive(scratch, want);
         if (n <= 0) return false;
         count -= n;
@@ -545,6 +545,17 @@ bool CStreamPlayer::ProcessReceived(unsigned char* buffer, int& fill, unsigned l
 
 void CStreamPlayer::RunDownload() {
     CLogFile* log = CLogFile::GetInstance();
+    if (m_bParked && m_bFrameReceived) {
+        // The stream of a tile nobody can see waits until its page is shown. The tile keeps
+        // its first frame meanwhile: it may be dragged as soon as it shows, and the stream
+        // comes back within one connection.
+        HANDLE wake[] = { m_hStopEvent, m_hStreamWanted };
+        if (::WaitForMultipleObjects(2, wake, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            m_bFrameReceived = 0;
+            ReplaceDownloadThread();
+            return;
+        }
+    }
     log->Write("Start DownloadThread!");
     std::string server, path;
     // An address without a server must not reach the name resolver, which would take an
@@ -558,6 +569,7 @@ void CStreamPlayer::RunDownload() {
     // When the current connection was made, and whether any byte has come on it since.
     unsigned long long connectedAt = Now();
     bool fed = false;
+    bool parking = false;   // the stream is given up because nobody can see the picture
     if (m_httpSocket.IsConnected() || !m_httpSocket.Socket()) {
         log->Write("Download thread will goto END because socket init fail.");
         socketFailed = true;
@@ -589,25 +601,15 @@ void CStreamPlayer::RunDownload() {
             while (buffer && !m_bStop) {
                 if (m_bParked && m_bFrameReceived) {
                     // Its tile lies on a page of its list that is not shown: the stream
-                    // waits until it is. The thread stays, and with it the tile's first
-                    // frame: the tile may be dragged as soon as its page shows.
-                    m_httpSocket.CloseSocket();
-                    HANDLE wake[] = { m_hStopEvent, m_hStreamWanted };
-                    if (::WaitForMultipleObjects(2, wake, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
-                    fill = 0;
-                    lastData = Now();
-                    if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
-                        connectedAt = Now();
-                        fed = false;
-                        ApplySocketTimeouts();
-                        if (m_httpSocket.IsConnected()) SendOwnRequest();
-                    }
-                    continue;
+                    // is given up until it is (see RunDownload's start).
+                    parking = true;
+                    break;
                 }
                 long n = 0;
                 if (m_httpSocket.IsConnected()) {
                     int space = kReceiveBufferSize - fill;
-                    n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + fill), space < 1024 ? space : 1024);
+                    n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + fill),
+                                             space < kReceivePiece ? space : kReceivePiece);
                 }
                 if (n > 0) {
                     lastData = Now();
@@ -641,11 +643,12 @@ void CStreamPlayer::RunDownload() {
         }
     }
     delete[] buffer;
-    m_bFrameReceived = 0;
+    if (parking) log->Write("Download thread: nobody sees the picture, the stream waits. pThis = %p", static_cast<void*>(this));
+    else m_bFrameReceived = 0;
     m_httpSocket.CloseSocket();
     // The next thread connects at once: a connection that brought nothing waits its time
     // here first, as it would have before a reconnect.
-    if (!socketFailed && !fed && !m_bStop) PauseSince(connectedAt, kSocketTimeoutMs);
+    if (!parking && !socketFailed && !fed && !m_bStop) PauseSince(connectedAt, kSocketTimeoutMs);
 
     // A thread that could not even make its socket would otherwise be replaced in a tight
     // loop; it waits a second first (Stop ends the wait).

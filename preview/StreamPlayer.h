@@ -33,6 +33,10 @@ int ParseContentLength(const char* block, int n, long long* length, int* headerL
 class CStreamPlayer {
 public:
     static constexpr int kReceiveBufferSize = 102400;
+    // The most one receive takes. A frame arrives in a few receives, not one per kilobyte:
+    // under Wine each receive is a round trip to its server, which hundreds of streams
+    // would keep busy.
+    static constexpr int kReceivePiece = 16384;
     static constexpr int kMaxFrameLength = 50175;   // length + 1024 must stay below 51200
     static constexpr int kStallMs = 1000;
     static constexpr int kSocketTimeoutMs = 500;
@@ -41,7 +45,8 @@ public:
     // panel), a play pass comes this seldom and a frame is kept at most this often: the
     // picture stays fresh enough to show at once, without decoding and drawing for nobody.
     // A player whose windows all lie outside their parents (its tile on a page not shown)
-    // also lets its stream wait, once it has had its first frame.
+    // also lets its stream wait, once it has had its first frame: its download thread
+    // gives the connection up and a successor waits until the tile can be seen.
     static constexpr int kUnseenPassMs = 200;
     static constexpr int kUnseenFrameMs = 1000;
     static constexpr int kFatalExitCode = 3;
@@ -106,7 +111,8 @@ public:
     bool AreThreadsRunning();
 
     // Set by the first frame a download thread accepts, cleared when a download thread
-    // ends: the source tile may be dragged only while it is set.
+    // ends (but for one that lets the stream wait while nobody sees its tile): the source
+    // tile may be dragged only while it is set.
     std::atomic<int> m_bFrameReceived{ 0 };
 
     // Counters since construction, for measurements and tests.
