@@ -6,7 +6,6 @@
 #include "preview/StreamPlayer.h"
 #include "tests/preview/WindowTestUtil.h"
 #include "tools/siminstall/TransmitterServer.h"
-#include "ui/LayoutMetrics.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -80,7 +79,6 @@ TEST(FramePool_Memory, HeldByTheFramesCarried) {
 // their streams go on at one frame a second.
 TEST(Player_Unseen, TileOutsideItsListWaitsWithoutDrawingObjects) {
     EnsureWinsock();
-    ComputeLayoutMetricsForSize(GetLayoutMetrics(), 1920, 1080);
     CSimTransmitter tx;
     std::string error;
     ASSERT_TRUE(tx.Start(Small("127.0.3.10"), &error)) << error;
