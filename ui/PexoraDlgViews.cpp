@@ -155,8 +155,8 @@ void CPexoraDlg::FillSourceList() {
         if (!record) continue;
         const size_t before = m_sourceList.m_tiles.size();
         m_sourceList.AddSourceTile(*record);
-        // The tile just added plays; a name listed twice gets two tiles, each with its own
-        // player, as StartTilePreview would start them.
+        // The tile just added plays, not every tile of that name: a name listed twice
+        // must not start one player twice.
         if (tx.m_nOnline && m_sourceList.m_tiles.size() > before)
             QueuePreview(m_sourceList, m_sourceList.m_tiles.back(), "http://" + tx.m_strIp + "/stream");
     }
