@@ -116,12 +116,19 @@ char* CJDNetClient::FindFrame() {
     m_nFrameEnd = 0;
     if (m_nRecvLen < 4) return nullptr;
     static const char kMark[4] = {'\r', '\n', '\r', '\n'};
-    for (DWORD i = 0; i + 4 <= m_nRecvLen; ++i) {
-        if (m_recvBuf[i] == '\r' && memcmp(m_recvBuf + i, kMark, 4) == 0) {
-            memset(m_recvBuf + i, 0, 4);
-            m_nFrameEnd = i + 4;
+    // A description of several megabytes arrives in many chunks and is searched again after
+    // each; memchr keeps those searches cheap.
+    const char* const end = m_recvBuf + m_nRecvLen;
+    for (const char* p = m_recvBuf; end - p >= 4;) {
+        const char* cr = static_cast<const char*>(memchr(p, '\r', static_cast<size_t>(end - p - 3)));
+        if (!cr) break;
+        if (memcmp(cr, kMark, 4) == 0) {
+            const DWORD at = static_cast<DWORD>(cr - m_recvBuf);
+            memset(m_recvBuf + at, 0, 4);
+            m_nFrameEnd = at + 4;
             return m_recvBuf;
         }
+        p = cr + 1;
     }
     return nullptr;
 }

@@ -15,7 +15,7 @@ constexpr UINT WM_DEVICES_INFO = WM_USER + 106;
 constexpr UINT WM_MATRIX_INFO = WM_USER + 107;          // text: the awaited "matrix information" reply
 constexpr UINT WM_MATRIX_SET_REPLY = WM_USER + 108;     // text: a "matrix set" reply
 constexpr UINT WM_NOTIFY_ENDPOINT = WM_USER + 109;      // text: a "notify endpoint" reply
-// WM_USER + 110 is not used.
+constexpr UINT WM_LINK_RESTORED = WM_USER + 110;         // the main window to itself: the link came back by itself
 constexpr UINT WM_CONNECT_RESULT = WM_USER + 111;       // wParam: 1 connected, 0 failed
 constexpr UINT WM_SCENE_JSON_READY = WM_USER + 112;     // scene description parsed into the store
 // WM_USER + 113 is not used.

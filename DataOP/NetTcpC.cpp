@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -36,8 +37,10 @@ bool WaitReadable(SOCKET s, DWORD ms) {
 
 CNetTcpC::CNetTcpC() : m_pSendLock(new CCriticalSection), m_hWake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     memset(m_szPeerAddr, 0, sizeof(m_szPeerAddr));
-    memset(m_recvBuf, 0, sizeof(m_recvBuf));
     memset(m_sendBuf, 0, sizeof(m_sendBuf));
+    m_recvBuf = new char[kRecvBufferSize];
+    m_nRecvCapacity = kRecvBufferSize;
+    memset(m_recvBuf, 0, m_nRecvCapacity);
 }
 
 CNetTcpC::~CNetTcpC() {
@@ -47,6 +50,7 @@ CNetTcpC::~CNetTcpC() {
     SOCKET s = m_sock.exchange(INVALID_SOCKET);
     if (s != 0 && s != INVALID_SOCKET) ::closesocket(s);
     delete m_pSendLock;
+    delete[] m_recvBuf;
 }
 
 DWORD CNetTcpC::Now() const { return m_timings.clock ? m_timings.clock() : ::timeGetTime(); }
@@ -276,24 +280,55 @@ bool CNetTcpC::FlushSendQueue(int& error) {
     return true;
 }
 
+bool CNetTcpC::ReserveReceive(DWORD needed) {
+    if (needed <= m_nRecvCapacity) return true;
+    // Doubling keeps a long reply that arrives in many chunks from being copied per chunk.
+    DWORD capacity = m_nRecvCapacity;
+    while (capacity < needed) capacity = capacity > kMaxReceiveBytes / 2 ? kMaxReceiveBytes : capacity * 2;
+    char* grown = new (std::nothrow) char[capacity];
+    if (!grown) return false;
+    memcpy(grown, m_recvBuf, m_nRecvLen);
+    delete[] m_recvBuf;
+    m_recvBuf = grown;
+    m_nRecvCapacity = capacity;
+    return true;
+}
+
+void CNetTcpC::ShrinkReceive() {
+    if (m_nRecvLen != 0 || m_nRecvCapacity <= kRecvBufferSize) return;
+    char* small = new (std::nothrow) char[kRecvBufferSize];
+    if (!small) return;   // the large one serves as well
+    delete[] m_recvBuf;
+    m_recvBuf = small;
+    m_nRecvCapacity = kRecvBufferSize;
+}
+
 int CNetTcpC::ProcessReceived(const char* data, int length) {
     if (length <= 0) return 1;
-    if (m_nRecvLen + static_cast<DWORD>(length) >= kRecvBufferSize) {
+    const DWORD needed = m_nRecvLen + static_cast<DWORD>(length);
+    const bool tooLong = needed >= kMaxReceiveBytes;
+    if (tooLong || !ReserveReceive(needed)) {
         // A reply must fit whole; dropping only this chunk would leave the rest of the
         // reply to be misread, so the link starts over.
-        CLogFile::GetInstance()->Write("Receive buffer overflow: %u bytes held, %d received; dropping the link",
-                                       unsigned(m_nRecvLen), length);
+        CLogFile::GetInstance()->Write("Receive buffer overflow: %u bytes held, %d received%s; dropping the link",
+                                       unsigned(m_nRecvLen), length, tooLong ? "" : " (no memory for them)");
         m_nRecvLen = 0;
+        ShrinkReceive();
         return -1;
     }
     memcpy(m_recvBuf + m_nRecvLen, data, static_cast<size_t>(length));
-    m_nRecvLen += static_cast<DWORD>(length);
+    m_nRecvLen = needed;
+    int result = 1;
     while (char* frame = FindFrame()) {
         int goOn = HandleOneFrame(frame);
         ConsumeFrame();
-        if (!goOn) return 0;
+        if (!goOn) {
+            result = 0;
+            break;
+        }
     }
-    return 1;
+    ShrinkReceive();
+    return result;
 }
 
 int CNetTcpC::HandleOneFrame(char* frame) {

@@ -47,7 +47,14 @@ struct NetTcpTimings {
 
 class CNetTcpC {
 public:
-    static const DWORD kRecvBufferSize = 0x20000;  // holds at most 0x1FFFF bytes
+    // The most one receive takes, and the receive buffer's size until a longer reply
+    // arrives; the binary framing also keeps its frames below it.
+    static const DWORD kRecvBufferSize = 0x20000;
+    // The most the receive buffer grows to (it holds one byte less): a reply must fit into
+    // it whole. The node sends its whole device and scene descriptions as single replies,
+    // about 220 KB for 400 transmitters and 60 walls; this leaves room for the largest
+    // installations while a peer that never ends its reply cannot take all memory.
+    static const DWORD kMaxReceiveBytes = 16 * 1024 * 1024;
     static const DWORD kSendBufferSize = 0xFFFF;   // holds at most 0xFFFE bytes
 
     // Thread states.
@@ -141,13 +148,19 @@ protected:
     std::atomic<int> m_bAutoReconnect{0};
     std::atomic<int> m_nCloseReason{kCloseNone};
     DWORD m_nRecvLen = 0;                     // receive thread only
-    char m_recvBuf[kRecvBufferSize];
+    char* m_recvBuf = nullptr;                // m_nRecvCapacity bytes; receive thread only
+    DWORD m_nRecvCapacity = 0;
     DWORD m_nSendPos = 0;                     // guarded by m_pSendLock
     DWORD m_nSendLen = 0;
     char m_sendBuf[kSendBufferSize];
     CCriticalSection* m_pSendLock;
 
 private:
+    // Makes the receive buffer hold at least `needed` bytes (below kMaxReceiveBytes),
+    // keeping what it holds; false when that memory cannot be had.
+    bool ReserveReceive(DWORD needed);
+    // Gives a buffer that grew for one long reply back once it is empty again.
+    void ShrinkReceive();
     int HandleOneFrame(char* frame);
     void RunReceiveLoop();
     void RunReconnectLoop();

@@ -21,14 +21,8 @@ void DeleteFrameBuffer(FrameBuffer* node) {
 
 int CFrameBufferPool::AllocateBuffers() {
     for (int i = 0; i < kBufferCount; ++i) {
-        FrameBuffer* node = CreateFrameBuffer();
-        // A node without data could never take a frame; handing it out would copy into
-        // nothing, so it does not join the pool.
-        if (!node || !node->m_pData) {
-            DeleteFrameBuffer(node);
-            continue;
-        }
-        m_free.push_back(node);
+        FrameBuffer* node = new (std::nothrow) FrameBuffer();
+        if (node) m_free.push_back(node);
     }
     return 0;
 }
@@ -45,6 +39,17 @@ int CFrameBufferPool::PutFrame(const unsigned char* data, int length) {
     CScopedLock lock(m_lock);
     if (m_free.empty()) return -1;
     FrameBuffer* node = m_free.front();
+    if (node->m_nCapacity < length) {
+        // Only a frame larger than any this buffer carried before allocates: at most one
+        // buffer of the frame's size, as long as the stream stays in its sizes.
+        int capacity = (length + kGrowStep - 1) / kGrowStep * kGrowStep;
+        if (capacity > kBufferSize) capacity = kBufferSize;
+        unsigned char* grown = new (std::nothrow) unsigned char[capacity];
+        if (!grown) return -1;
+        delete[] node->m_pData;
+        node->m_pData = grown;
+        node->m_nCapacity = capacity;
+    }
     memcpy(node->m_pData, data, length);
     node->m_nLength = length;
     // splice moves the list node itself: nothing is allocated while the threads run.
@@ -60,7 +65,8 @@ int CFrameBufferPool::GetFrame(FrameBuffer* node) {
     if (frame->m_nLength > node->m_nCapacity) return -1;
     memcpy(node->m_pData, frame->m_pData, frame->m_nLength);
     node->m_nLength = frame->m_nLength;
-    m_free.splice(m_free.end(), m_filled, m_filled.begin());
+    // To the front: the next frame goes into this buffer, whose memory is already there.
+    m_free.splice(m_free.begin(), m_filled, m_filled.begin());
     return 0;
 }
 
@@ -72,4 +78,12 @@ int CFrameBufferPool::GetFilledCount() {
 int CFrameBufferPool::GetBufferCount() {
     CScopedLock lock(m_lock);
     return static_cast<int>(m_filled.size() + m_free.size());
+}
+
+size_t CFrameBufferPool::GetAllocatedBytes() {
+    CScopedLock lock(m_lock);
+    size_t bytes = 0;
+    for (const FrameBuffer* node : m_free) bytes += static_cast<size_t>(node->m_nCapacity);
+    for (const FrameBuffer* node : m_filled) bytes += static_cast<size_t>(node->m_nCapacity);
+    return bytes;
 }

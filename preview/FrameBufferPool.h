@@ -1,8 +1,12 @@
 #pragma once
 // CFrameBufferPool: carries compressed frames from a player's download thread (PutFrame) to
-// its play thread (GetFrame) through a fixed set of preallocated buffers, first in, first
-// out. AllocateBuffers and FreeBuffers run on the owner's thread while neither worker runs.
+// its play thread (GetFrame) through a fixed set of buffers, first in, first out. A buffer
+// takes memory only once it carries a frame, as much as its largest frame needs, and the
+// buffer freed last is used first: a player whose play thread keeps up holds one or two
+// frames' worth, however large the set. AllocateBuffers and FreeBuffers run on the owner's
+// thread while neither worker runs.
 #include "framework/CriticalSection.h"
+#include <cstddef>
 #include <list>
 
 struct FrameBuffer {
@@ -26,13 +30,13 @@ public:
     CFrameBufferPool(const CFrameBufferPool&) = delete;
     CFrameBufferPool& operator=(const CFrameBufferPool&) = delete;
 
-    // Creates the 30 buffers; a buffer that cannot be allocated is left out, so the pool
-    // works with fewer. Returns 0.
+    // Creates the 30 buffers, each still without memory. Returns 0.
     int AllocateBuffers();
     // Frees every node of both lists.
     void FreeBuffers();
-    // Copies a frame into the first free buffer: 0 queued, -1 when data is null, the length
-    // is not 1 to 51200 bytes, or no buffer is free (the frame is dropped).
+    // Copies a frame into the free buffer freed last, growing its memory to the frame: 0
+    // queued, -1 when data is null, the length is not 1 to 51200 bytes, no buffer is free
+    // or its memory cannot grow (the frame is dropped).
     int PutFrame(const unsigned char* data, int length);
     // Moves the oldest frame into node's buffer: 0 taken, -1 when the pool is empty or the
     // node cannot hold it.
@@ -41,6 +45,12 @@ public:
     // For tests and measurements: frames waiting, and buffers in all.
     int GetFilledCount();
     int GetBufferCount();
+    // Bytes of frame memory the buffers hold.
+    size_t GetAllocatedBytes();
+
+    // Buffers grow in steps of this many bytes, so that frames of a stream whose sizes vary
+    // a little reuse their memory.
+    static constexpr int kGrowStep = 4096;
 
 private:
     std::list<FrameBuffer*> m_filled;   // oldest first

@@ -4,6 +4,7 @@
 #include "preview/Render.h"
 #include <process.h>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -37,6 +38,27 @@ long long ParseDecimal(const char* p, const char* end) {
 }
 
 unsigned long long Now() { return ::GetTickCount64(); }
+
+// How much of a window can be on the screen. It is shown when it and its parents are
+// visible and it lies inside each parent's client area; a source tile on another page of
+// its list lies outside the list. A popup (a dragged copy) is judged by its own visibility.
+enum WindowView { kViewShown, kViewHidden, kViewOutside };
+
+WindowView ViewOf(HWND hwnd) {
+    if (!::IsWindowVisible(hwnd)) return kViewHidden;   // also for a window that is gone
+    RECT seen;
+    if (!::GetWindowRect(hwnd, &seen)) return kViewHidden;
+    for (HWND child = hwnd; ::GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
+        HWND parent = ::GetAncestor(child, GA_PARENT);
+        if (!parent) break;
+        RECT client;
+        if (!::GetClientRect(parent, &client)) return kViewHidden;
+        ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (!::IntersectRect(&seen, &seen, &client)) return kViewOutside;
+        child = parent;
+    }
+    return kViewShown;
+}
 }  // namespace
 
 int ParseContentLength(const char* block, int n, long long* length, int* headerLength) {
@@ -89,6 +111,8 @@ CStreamPlayer::CStreamPlayer() {
     m_hPlayEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hDownloadEnded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hStreamWanted = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
     LoadDecoderLibraries();
 }
 
@@ -105,6 +129,8 @@ CStreamPlayer::~CStreamPlayer() {
     ::CloseHandle(m_hPlayEnded);
     ::CloseHandle(m_hDownloadEnded);
     ::CloseHandle(m_hStopEvent);
+    ::CloseHandle(m_hWake);
+    ::CloseHandle(m_hStreamWanted);
 }
 
 bool CStreamPlayer::AreThreadsRunning() {
@@ -163,7 +189,17 @@ int CStreamPlayer::Start(const char* url, HWND hwnd) {
     m_pool.AllocateBuffers();
     m_bBuffersAllocated = true;
     AddRenderWindow(hwnd);
+    {
+        // The tile's own picture comes first (it keeps its label strip free), also when a
+        // wall cell took a copy before this player was started.
+        CScopedLock lock(m_csRenderers);
+        if (m_renderers.size() > 1) m_renderers.splice(m_renderers.begin(), m_renderers, std::prev(m_renderers.end()));
+    }
     BindDecoder(&m_decoder);
+    m_bSeen = 1;
+    m_bParked = 0;
+    ::SetEvent(m_hStreamWanted);
+    m_lastUnseenFrame = 0;
     m_bStop = 0;
     ::ResetEvent(m_hStopEvent);
     ::ResetEvent(m_hPlayEnded);
@@ -254,14 +290,18 @@ std::vector<HWND> CStreamPlayer::GetRenderWindows() {
 }
 
 int CStreamPlayer::AddRenderWindow(HWND hwnd) {
-    CScopedLock lock(m_csRenderers);
-    CRender* render = new (std::nothrow) CRender();
-    if (!render) return 0;
-    // The window only: a set-up for the client size made here never matches the first
-    // picture's place and size, which sets the renderer up again on the play thread; made
-    // here it would only hold up the caller (tens of milliseconds a window under Wine).
-    render->SetWindow(hwnd);
-    m_renderers.push_back(render);
+    {
+        CScopedLock lock(m_csRenderers);
+        CRender* render = new (std::nothrow) CRender();
+        if (!render) return 0;
+        // The window only: the drawing objects are made by the first picture, for its place
+        // and size. Made here for the window's client size they would be made again at once,
+        // hold up the caller (tens of milliseconds a window under Wine), and a tile that
+        // nobody sees would hold them (several megabytes each) for nothing.
+        render->SetWindow(hwnd);
+        m_renderers.push_back(render);
+    }
+    ::SetEvent(m_hWake);
     return 0;
 }
 
@@ -289,6 +329,41 @@ int CStreamPlayer::GetRendererCount() {
     return static_cast<int>(m_renderers.size());
 }
 
+int CStreamPlayer::GetDrawingRendererCount() {
+    CScopedLock lock(m_csRenderers);
+    int n = 0;
+    for (CRender* render : m_renderers) n += render->IsReady() ? 1 : 0;
+    return n;
+}
+
+bool CStreamPlayer::UpdateSeen() {
+    bool seen = false, outside = false, hidden = false;
+    {
+        CScopedLock lock(m_csRenderers);
+        for (CRender* render : m_renderers) {
+            HWND hwnd = render->GetWindow();
+            if (!hwnd) {
+                seen = true;   // no window to judge by: played for its own sake
+                break;
+            }
+            if (!::IsWindow(hwnd)) continue;   // goes with its next detach
+            const WindowView view = ViewOf(hwnd);
+            if (view == kViewShown) {
+                seen = true;
+                break;
+            }
+            (view == kViewOutside ? outside : hidden) = true;
+        }
+    }
+    m_bSeen = seen ? 1 : 0;
+    const int parked = !seen && outside && !hidden ? 1 : 0;
+    if (m_bParked.exchange(parked) != parked) {
+        if (parked) ::ResetEvent(m_hStreamWanted);
+        else ::SetEvent(m_hStreamWanted);
+    }
+    return seen;
+}
+
 void CStreamPlayer::SetRenderScene(const CPXSceneInfo* scene, HWND hwnd) {
     // The play thread reads the scene while it draws the grid.
     CScopedLock lock(m_csRenderers);
@@ -311,6 +386,11 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
         first = false;
         HWND hwnd = render->GetWindow();
         if (!::IsWindow(hwnd)) continue;
+        if (ViewOf(hwnd) != kViewShown) {
+            // Nothing of it shows: its drawing objects go until it can be seen again.
+            if (render->IsReady()) render->Release();
+            continue;
+        }
         RECT target;
         ::GetWindowRect(hwnd, &target);
         if (own) {
@@ -327,6 +407,22 @@ int CStreamPlayer::RenderToWindows(const unsigned char* y, int yStride, const un
 
 bool CStreamPlayer::Pause(DWORD milliseconds) {
     return ::WaitForSingleObject(m_hStopEvent, milliseconds) == WAIT_OBJECT_0;
+}
+
+bool CStreamPlayer::PauseSince(unsigned long long since, DWORD ms) {
+    const unsigned long long passed = Now() - since;
+    return passed < ms && Pause(static_cast<DWORD>(ms - passed));
+}
+
+void CStreamPlayer::QueueFrame(const unsigned char* part, int length) {
+    if (!m_bSeen) {
+        const unsigned long long now = Now();
+        if (m_lastUnseenFrame && now - m_lastUnseenFrame < static_cast<unsigned long long>(kUnseenFrameMs)) return;
+        m_lastUnseenFrame = now;
+    } else {
+        m_lastUnseenFrame = 0;
+    }
+    if (m_pool.PutFrame(part, length) != 0) ++m_nFramesDropped;
 }
 
 unsigned __stdcall CStreamPlayer::DownloadThread(void* param) {
@@ -367,7 +463,7 @@ bool CStreamPlayer::ReceiveInto(unsigned char* buffer, int count, unsigned long 
     int got = 0;
     while (got < count) {
         if (m_bStop) return false;
-        int want = count - got < 1024 ? count - got : 1024;
+        int want = count - got < kReceivePiece ? count - got : kReceivePiece;
         long n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + got), want);
         if (n <= 0) return false;
         got += static_cast<int>(n);
@@ -377,10 +473,10 @@ bool CStreamPlayer::ReceiveInto(unsigned char* buffer, int count, unsigned long 
 }
 
 bool CStreamPlayer::SkipPartBytes(long long count, unsigned long long& lastData) {
-    char scratch[1024];
+    char scratch[kReceivePiece];
     while (count > 0) {
         if (m_bStop) return false;
-        long want = count < 1024 ? static_cast<long>(count) : 1024;
+        long want = count < kReceivePiece ? static_cast<long>(count) : kReceivePiece;
         long n = m_httpSocket.Receive(scratch, want);
         if (n <= 0) return false;
         count -= n;
@@ -437,7 +533,7 @@ bool CStreamPlayer::ProcessReceived(unsigned char* buffer, int& fill, unsigned l
         if (part[0] == 0xFF && part[1] == 0xD8 && part[length - 2] == 0xFF && part[length - 1] == 0xD9) {
             m_bFrameReceived = 1;
             ++m_nFramesAccepted;
-            if (m_pool.PutFrame(part, static_cast<int>(length)) != 0) ++m_nFramesDropped;
+            QueueFrame(part, static_cast<int>(length));
         } else {
             ++m_nPartsRejected;
         }
@@ -449,6 +545,17 @@ bool CStreamPlayer::ProcessReceived(unsigned char* buffer, int& fill, unsigned l
 
 void CStreamPlayer::RunDownload() {
     CLogFile* log = CLogFile::GetInstance();
+    if (m_bParked && m_bFrameReceived) {
+        // The stream of a tile nobody can see waits until its page is shown. The tile keeps
+        // its first frame meanwhile: it may be dragged as soon as it shows, and the stream
+        // comes back within one connection.
+        HANDLE wake[] = { m_hStopEvent, m_hStreamWanted };
+        if (::WaitForMultipleObjects(2, wake, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            m_bFrameReceived = 0;
+            ReplaceDownloadThread();
+            return;
+        }
+    }
     log->Write("Start DownloadThread!");
     std::string server, path;
     // An address without a server must not reach the name resolver, which would take an
@@ -459,6 +566,10 @@ void CStreamPlayer::RunDownload() {
 
     bool socketFailed = false;
     unsigned char* buffer = nullptr;
+    // When the current connection was made, and whether any byte has come on it since.
+    unsigned long long connectedAt = Now();
+    bool fed = false;
+    bool parking = false;   // the stream is given up because nobody can see the picture
     if (m_httpSocket.IsConnected() || !m_httpSocket.Socket()) {
         log->Write("Download thread will goto END because socket init fail.");
         socketFailed = true;
@@ -466,7 +577,10 @@ void CStreamPlayer::RunDownload() {
         bool stopped = false;
         for (int i = 0; i < 5; ++i) {
             if (m_bStop) { stopped = true; break; }
-            if (haveServer && m_httpSocket.Connect(&server[0], 80)) break;
+            if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                connectedAt = Now();
+                break;
+            }
             if (Pause(500)) { stopped = true; break; }
         }
         if (!stopped) {
@@ -478,28 +592,42 @@ void CStreamPlayer::RunDownload() {
             }
         }
         if (!stopped) {
+            // Only the bytes received are ever read, so the buffer needs no clearing (which
+            // would also make every thread of every player hold all of it at once).
             buffer = new (std::nothrow) unsigned char[kReceiveBufferSize];
             unsigned long long lastData = Now();
             int fill = 0;
-            if (buffer) {
-                memset(buffer, 0, kReceiveBufferSize);
-                log->Write("Download thread loop will start ...");
-            }
+            if (buffer) log->Write("Download thread loop will start ...");
             while (buffer && !m_bStop) {
+                if (m_bParked && m_bFrameReceived) {
+                    // Its tile lies on a page of its list that is not shown: the stream
+                    // is given up until it is (see RunDownload's start).
+                    parking = true;
+                    break;
+                }
                 long n = 0;
                 if (m_httpSocket.IsConnected()) {
                     int space = kReceiveBufferSize - fill;
-                    n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + fill), space < 1024 ? space : 1024);
+                    n = m_httpSocket.Receive(reinterpret_cast<char*>(buffer + fill),
+                                             space < kReceivePiece ? space : kReceivePiece);
                 }
                 if (n > 0) {
                     lastData = Now();
+                    fed = true;
                     fill += static_cast<int>(n);
                     ProcessReceived(buffer, fill, lastData);
                 } else {
                     log->Write("Download thread: the http socket get error...pThis = %p", static_cast<void*>(this));
+                    // A connection that brought nothing is tried again no sooner than a
+                    // silent transmitter's would be, after one socket time-out: one that
+                    // accepts and closes at once would otherwise be asked again at once,
+                    // hundreds of times a second.
+                    if (!fed && PauseSince(connectedAt, kSocketTimeoutMs)) break;
                     if (Now() - lastData > static_cast<unsigned long long>(kStallMs)) break;
                     fill = 0;   // a new connection starts a new stream
                     if (haveServer && m_httpSocket.Connect(&server[0], 80)) {
+                        connectedAt = Now();
+                        fed = false;
                         ApplySocketTimeouts();
                         if (m_httpSocket.IsConnected()) SendOwnRequest();
                         log->Write("Download thread: the http socket reconnect success.pThis = %p",
@@ -515,8 +643,12 @@ void CStreamPlayer::RunDownload() {
         }
     }
     delete[] buffer;
-    m_bFrameReceived = 0;
+    if (parking) log->Write("Download thread: nobody sees the picture, the stream waits. pThis = %p", static_cast<void*>(this));
+    else m_bFrameReceived = 0;
     m_httpSocket.CloseSocket();
+    // The next thread connects at once: a connection that brought nothing waits its time
+    // here first, as it would have before a reconnect.
+    if (!parking && !socketFailed && !fed && !m_bStop) PauseSince(connectedAt, kSocketTimeoutMs);
 
     // A thread that could not even make its socket would otherwise be replaced in a tight
     // loop; it waits a second first (Stop ends the wait).
@@ -568,6 +700,7 @@ void CStreamPlayer::RunPlay() {
     while (!m_bStop) {
         try {
             if (g_playPassHook) g_playPassHook(this);
+            const bool seen = UpdateSeen();
             if (work && m_pool.GetFrame(work) == 0) {
                 DecodedPicture picture;
                 if (!DecodeFrame(&m_decoder, work->m_pData, work->m_nLength, &picture)) continue;
@@ -584,7 +717,10 @@ void CStreamPlayer::RunPlay() {
                 RenderToWindows(m_lastPicture.y, m_lastPicture.yStride, m_lastPicture.u, m_lastPicture.v,
                                 m_lastPicture.uvStride);
             }
-            ::Sleep(10);
+            // Attaching a window ends the pause, so a copy on a wall shows without waiting
+            // for the slower passes of a player nobody sees.
+            HANDLE wake[] = { m_hStopEvent, m_hWake };
+            ::WaitForMultipleObjects(2, wake, FALSE, seen ? 10 : kUnseenPassMs);
         } catch (...) {
             // Nothing of the preview can be trusted after this; a clean exit code would hide
             // the failure from whoever watches the process.

@@ -33,10 +33,22 @@ int ParseContentLength(const char* block, int n, long long* length, int* headerL
 class CStreamPlayer {
 public:
     static constexpr int kReceiveBufferSize = 102400;
+    // The most one receive takes. A frame arrives in a few receives, not one per kilobyte:
+    // under Wine each receive is a round trip to its server, which hundreds of streams
+    // would keep busy.
+    static constexpr int kReceivePiece = 16384;
     static constexpr int kMaxFrameLength = 50175;   // length + 1024 must stay below 51200
     static constexpr int kStallMs = 1000;
     static constexpr int kSocketTimeoutMs = 500;
     static constexpr int kStopWaitMs = 15000;
+    // While no attached window can be seen (a tile on another page of its list, a hidden
+    // panel), a play pass comes this seldom and a frame is kept at most this often: the
+    // picture stays fresh enough to show at once, without decoding and drawing for nobody.
+    // A player whose windows all lie outside their parents (its tile on a page not shown)
+    // also lets its stream wait, once it has had its first frame: its download thread
+    // gives the connection up and a successor waits until the tile can be seen.
+    static constexpr int kUnseenPassMs = 200;
+    static constexpr int kUnseenFrameMs = 1000;
     static constexpr int kFatalExitCode = 3;
 
     CStreamPlayer();
@@ -83,6 +95,16 @@ public:
 
     const std::string& GetUrl() const { return m_strUrl; }
     int GetRendererCount();
+    // Renderers that hold drawing objects now: those whose windows showed a picture and can
+    // still be seen.
+    int GetDrawingRendererCount();
+    // Bytes the frame pool holds for frames.
+    size_t GetPoolBytes() { return m_pool.GetAllocatedBytes(); }
+    // Whether any attached window could be seen at the last play pass (a renderer without
+    // a window counts as seen).
+    bool IsSeen() const { return m_bSeen != 0; }
+    // Whether its stream waits because all its windows lie outside their parents.
+    bool IsParked() const { return m_bParked != 0; }
     // The windows attached, in attachment order (the first is the tile's own). User-interface
     // thread only; it takes no lock, since only that thread changes the list, so it never
     // waits for a picture being drawn.
@@ -91,7 +113,8 @@ public:
     bool AreThreadsRunning();
 
     // Set by the first frame a download thread accepts, cleared when a download thread
-    // ends: the source tile may be dragged only while it is set.
+    // ends (but for one that lets the stream wait while nobody sees its tile): the source
+    // tile may be dragged only while it is set.
     std::atomic<int> m_bFrameReceived{ 0 };
 
     // Counters since construction, for measurements and tests.
@@ -113,6 +136,13 @@ private:
     bool SendOwnRequest();
     void ApplySocketTimeouts();
     bool ProcessReceived(unsigned char* buffer, int& fill, unsigned long long& lastData);
+    // Hands an accepted frame to the pool, or, while nobody can see the picture, only one
+    // frame per kUnseenFrameMs.
+    void QueueFrame(const unsigned char* part, int length);
+    // Updates m_bSeen from the attached windows; takes the renderer lock.
+    bool UpdateSeen();
+    // Pauses for what is left of ms since `since` (a tick count); true when stopping.
+    bool PauseSince(unsigned long long since, DWORD ms);
     bool ReceiveInto(unsigned char* buffer, int count, unsigned long long& lastData);
     bool SkipPartBytes(long long count, unsigned long long& lastData);
     bool Pause(DWORD milliseconds);
@@ -135,6 +165,11 @@ private:
     CCriticalSection m_csRenderers;
 
     HANDLE m_hStopEvent = nullptr;       // manual-reset twin of m_bStop, so pauses end at once
+    HANDLE m_hWake = nullptr;            // auto-reset: a window was attached, look again
+    std::atomic<int> m_bSeen{ 1 };
+    std::atomic<int> m_bParked{ 0 };
+    HANDLE m_hStreamWanted = nullptr;    // manual-reset: set while the stream is not parked
+    unsigned long long m_lastUnseenFrame = 0;   // download thread only
     CCriticalSection m_csThreads;        // guards the two handles across a download restart
     HANDLE m_hPlayThread = nullptr;
     HANDLE m_hDownloadThread = nullptr;

@@ -20,6 +20,7 @@ namespace {
 
 const int kNodePort = 23;
 const char kDeviceRequest[] = "config get devicejsonstring\r\n";
+const char kSceneRequest[] = "config get scenejsonstring\r\n";
 const COLORREF kStatusGrey = 0x2E2E2E;
 const COLORREF kStatusRed = 200;
 
@@ -46,6 +47,8 @@ BEGIN_MESSAGE_MAP(CPexoraDlg, CDialog)
     ON_MESSAGE(WM_NOTIFY_ENDPOINT, OnNotifyEndpoint)
     ON_MESSAGE(WM_PARAM_INFO, OnParamInfo)
     ON_MESSAGE(WM_CONNECT_RESULT, OnConnectResult)
+    ON_MESSAGE(WM_LINK_RESTORED, OnLinkRestored)
+    ON_WM_TIMER()
     ON_MESSAGE(WM_SCENE_JSON_READY, OnSceneJsonReady)
     ON_MESSAGE(WM_LOGO_READY, OnLogoReady)
     ON_MESSAGE(WM_SWITCH_DISPLAY_VIEW, OnSwitchDisplayView)
@@ -421,6 +424,7 @@ void CPexoraDlg::OnBnClickedClose() {
 }
 
 void CPexoraDlg::StopPreviews() {
+    m_queuedPreviews.clear();
     m_displayPanel.ClearTiles();
     // Every player of both lists is told to stop before any is waited for, so the window
     // waits about one player's stop bound however many streams stall.
@@ -481,6 +485,9 @@ void CPexoraDlg::SetConnectStatus(int state) {
         RedrawStatusStrip();
         return;
     }
+    // Only the text client's reconnect thread reports "connected" from another thread:
+    // the link came back by itself, and what it had not delivered yet is asked again.
+    if (state == 1) ::PostMessageW(h, WM_LINK_RESTORED, 0, 0);
     // Another thread: ask for the repaint and go on. Waiting here could deadlock with a
     // user-interface thread that is itself waiting for this (receive) thread to end.
     RECT client;
@@ -517,6 +524,7 @@ void CPexoraDlg::StartConnection() {
     }
 
     m_bConnecting = 1;
+    m_nDescriptions = kNothingAsked;
     SetStatusText(Lang(L"NOTIFY_CONN_CENTER_DEV"));
     m_bStatusDirty = 1;
     RedrawStatusStrip();
@@ -555,6 +563,7 @@ LRESULT CPexoraDlg::OnConnectResult(WPARAM wParam, LPARAM) {
         m_bStatusDirty = 1;
         m_btnSetting.m_nUserFlag = 1;
         RedrawWindow();
+        m_nDescriptions = kDevicesAsked;
         if (CJDNetClient* client = CJDNetClient::PeekInstance())
             client->SendData(static_cast<int>(sizeof(kDeviceRequest) - 1), kDeviceRequest);
         std::string node = WStringToUtf8(m_strConnectAddress);
@@ -574,6 +583,24 @@ LRESULT CPexoraDlg::OnConnectResult(WPARAM wParam, LPARAM) {
     } else if (answer == IDCANCEL) {
         StartConnection();
     }
+    return 0;
+}
+
+LRESULT CPexoraDlg::OnLinkRestored(WPARAM, LPARAM) {
+    // A report of a client that a new attempt has replaced meanwhile changes nothing.
+    if (m_bConnecting == 1) return 0;
+    CJDNetClient* client = CJDNetClient::PeekInstance();
+    if (!client || client->IsConnected() != 1) return 0;
+    // Also over a group's name: the operator must see that the link is back.
+    SetStatusText(Lang(L"NOTIFY_CONN_CENTER_DEV_SUCC"));
+    m_bStatusDirty = 1;
+    RedrawStatusStrip();
+    // A request whose reply was lost with the link is asked again on the new one, in the
+    // first connection's order: the scene request follows the device reply.
+    if (m_nDescriptions == kDevicesAsked)
+        client->SendData(static_cast<int>(sizeof(kDeviceRequest) - 1), kDeviceRequest);
+    else if (m_nDescriptions == kScenesAsked)
+        client->SendData(static_cast<int>(sizeof(kSceneRequest) - 1), kSceneRequest);
     return 0;
 }
 

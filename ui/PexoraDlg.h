@@ -71,6 +71,13 @@ public:
     // Puts the transmitter's preview on every panel place showing the receiver (both UTF-8);
     // 1 when a source tile of that name exists, else 0.
     int ShowSourceOnTarget(const char* txName, const char* rxName);
+    // Starts the tile's preview from the preview timer, a few at a time and the tiles that
+    // can be seen first, so that hundreds of previews never hold up the window.
+    void QueuePreview(CVideoListJDDlg& list, CWndStatic* tile, const std::string& url);
+    // Starts the tile's preview now if it is still waiting in the queue.
+    void StartQueuedPreview(CWndStatic* tile);
+    // Previews waiting to start.
+    size_t GetQueuedPreviewCount() const { return m_queuedPreviews.size(); }
 
     // The buttons and the full-screen source view (ui/PexoraDlgButtons.cpp).
     void OnBnClickedBack();
@@ -177,6 +184,10 @@ protected:
     void OnBnClickedClose();
     void OnNothing() {}
     LRESULT OnConnectResult(WPARAM wParam, LPARAM lParam);
+    // The text client reconnected by itself: the connected text, and the descriptions that
+    // had not arrived are asked for again.
+    LRESULT OnLinkRestored(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
     LRESULT OnLogoReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceJsonReady(WPARAM wParam, LPARAM lParam);
     LRESULT OnSceneJsonReady(WPARAM wParam, LPARAM lParam);
@@ -220,6 +231,20 @@ private:
     std::atomic<unsigned> m_nLinkLosses{ 0 };
     unsigned m_nSavePresetLink = 0;
     unsigned m_nRefreshLink = 0;
+
+    // How far this connection has come with the descriptions, so that a link that comes
+    // back by itself asks again for the one that has not arrived.
+    enum { kNothingAsked, kDevicesAsked, kScenesAsked, kScenesArrived };
+    int m_nDescriptions = kNothingAsked;
+
+    struct QueuedPreview {
+        CVideoListJDDlg* list;
+        CWndStatic* tile;
+        HWND hwnd;        // with the tile, tells a tile deleted meanwhile from a new one
+        std::string url;
+    };
+    std::vector<QueuedPreview> m_queuedPreviews;
+    void StartQueuedPreviews();
 };
 
 // Files the item into the group view's list: ascending sequence numbers; among equal ones

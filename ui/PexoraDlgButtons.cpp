@@ -139,11 +139,8 @@ void CPexoraDlg::FillFullScreenList() {
         m_fullScreenList.AddFullScreenTile(*record);
         // The tile just added plays, not every tile of that name: a name listed twice
         // must not start one player twice.
-        if (tx.m_nOnline && m_fullScreenList.m_tiles.size() > before) {
-            CWndStatic* tile = m_fullScreenList.m_tiles.back();
-            const std::string url = "http://" + tx.m_strIp + "/stream";
-            tile->m_player.Start(url.c_str(), tile->m_hWnd);
-        }
+        if (tx.m_nOnline && m_fullScreenList.m_tiles.size() > before)
+            QueuePreview(m_fullScreenList, m_fullScreenList.m_tiles.back(), "http://" + tx.m_strIp + "/stream");
     }
 }
 

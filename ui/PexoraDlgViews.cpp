@@ -17,6 +17,7 @@
 #include "ui/TvWallInfoDlg.h"
 #include "ui/WndStatic.h"
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -124,7 +125,10 @@ LRESULT CPexoraDlg::OnDeviceJsonReady(WPARAM, LPARAM) {
     m_sourceList.ShowWindow(SW_SHOW);
     if (!m_sourceRecords.empty()) return 0;
     ReadTxSelection();
+    // The previews only start from here (see QueuePreview): the scene request goes out
+    // before any of them, whatever the number of transmitters.
     FillSourceList();
+    if (m_nDescriptions < kScenesAsked) m_nDescriptions = kScenesAsked;
     if (CJDNetClient* client = CJDNetClient::PeekInstance())
         client->SendData(static_cast<int>(sizeof(kSceneRequest) - 1), kSceneRequest);
     return 0;
@@ -149,17 +153,19 @@ void CPexoraDlg::FillSourceList() {
     for (const CPXDevice& tx : transmitters) {
         SourceRecord* record = NewSourceRecord(tx);
         if (!record) continue;
+        const size_t before = m_sourceList.m_tiles.size();
         m_sourceList.AddSourceTile(*record);
-        if (tx.m_nOnline) {
-            const std::string url = "http://" + tx.m_strIp + "/stream";
-            m_sourceList.StartTilePreview(tx.m_strName.c_str(), url.c_str());
-        }
+        // The tile just added plays, not every tile of that name: a name listed twice
+        // must not start one player twice.
+        if (tx.m_nOnline && m_sourceList.m_tiles.size() > before)
+            QueuePreview(m_sourceList, m_sourceList.m_tiles.back(), "http://" + tx.m_strIp + "/stream");
     }
     m_btnTxFullScreen.ShowWindow(m_sourceRecords.empty() ? SW_HIDE : SW_SHOW);
     RedrawPagingButtons();
 }
 
 LRESULT CPexoraDlg::OnSceneJsonReady(WPARAM, LPARAM) {
+    m_nDescriptions = kScenesArrived;
     ReadGroupSelection();
     ShowLocationView();
     return 0;
@@ -317,10 +323,78 @@ void CPexoraDlg::ApplyMatrixToViews() {
 int CPexoraDlg::ShowSourceOnTarget(const char* txName, const char* rxName) {
     for (CWndStatic* tile : m_sourceList.m_tiles) {
         if (WStringToUtf8(tile->m_szName) != txName) continue;
+        // A display shows the source now, whichever page of the list its tile lies on.
+        StartQueuedPreview(tile);
         tile->ShowOnReceiver(rxName);
         return 1;
     }
     return 0;
+}
+
+// ---- preview starts ----------------------------------------------------------------------
+
+namespace {
+
+const UINT_PTR kPreviewTimer = 0x5056;
+// Each pass of the timer starts previews for about this long, then leaves the window to
+// its other messages; a start costs some milliseconds (two threads and a pause).
+const DWORD kPreviewPassMs = 15;
+const UINT kPreviewTimerMs = 10;
+
+// Whether the tile lies in its list's client area: on the page shown.
+bool OnShownPage(CWnd& list, CWnd& tile) {
+    RECT client, r;
+    list.GetClientRect(&client);
+    tile.GetWindowRect(&r);
+    list.ScreenToClient(&r);
+    RECT both;
+    return ::IntersectRect(&both, &client, &r) != 0;
+}
+
+}  // namespace
+
+void CPexoraDlg::QueuePreview(CVideoListJDDlg& list, CWndStatic* tile, const std::string& url) {
+    if (!tile || !tile->m_hWnd) return;
+    m_queuedPreviews.push_back({ &list, tile, tile->m_hWnd, url });
+    if (m_hWnd) SetTimer(kPreviewTimer, kPreviewTimerMs);
+}
+
+void CPexoraDlg::StartQueuedPreview(CWndStatic* tile) {
+    for (auto it = m_queuedPreviews.begin(); it != m_queuedPreviews.end(); ++it) {
+        if (it->tile != tile || it->hwnd != tile->m_hWnd) continue;
+        const std::string url = it->url;
+        m_queuedPreviews.erase(it);
+        tile->m_player.Start(url.c_str(), tile->m_hWnd);
+        return;
+    }
+}
+
+void CPexoraDlg::OnTimer(UINT_PTR id) {
+    if (id != kPreviewTimer) return;
+    StartQueuedPreviews();
+    if (m_queuedPreviews.empty()) KillTimer(kPreviewTimer);
+}
+
+void CPexoraDlg::StartQueuedPreviews() {
+    // A tile deleted since it was queued (its list was emptied) is no longer in its list.
+    std::set<std::pair<const CWndStatic*, HWND>> live;
+    for (CVideoListJDDlg* list : { &m_sourceList, &m_fullScreenList })
+        for (const CWndStatic* t : list->m_tiles) live.insert({ t, t->m_hWnd });
+    std::vector<QueuedPreview> shown, later;
+    for (const QueuedPreview& q : m_queuedPreviews) {
+        if (!live.count({ q.tile, q.hwnd })) continue;
+        // The page the operator looks at first, then the list's order.
+        (OnShownPage(*q.list, *q.tile) ? shown : later).push_back(q);
+    }
+    shown.insert(shown.end(), later.begin(), later.end());
+    m_queuedPreviews.swap(shown);
+    const DWORD begin = ::GetTickCount();
+    size_t started = 0;
+    while (started < m_queuedPreviews.size() && ::GetTickCount() - begin < kPreviewPassMs) {
+        const QueuedPreview& q = m_queuedPreviews[started++];
+        q.tile->m_player.Start(q.url.c_str(), q.hwnd);
+    }
+    m_queuedPreviews.erase(m_queuedPreviews.begin(), m_queuedPreviews.begin() + static_cast<long>(started));
 }
 
 LRESULT CPexoraDlg::OnSetReply(WPARAM wParam, LPARAM) {

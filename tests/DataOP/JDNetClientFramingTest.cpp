@@ -262,13 +262,13 @@ TEST(HandleFrame_JsonReplies, NestedTooDeepReadsAsUnparsable) {
 TEST(ProcessReceived_Overflow, ChunkThatDoesNotFitDropsTheBuffer) {
     FeedFixture f;
     EXPECT_EQ(1, f.Feed("matrix set pa"));
-    const std::string big(CNetTcpC::kRecvBufferSize - 13, 'x');
+    const std::string big(CNetTcpC::kMaxReceiveBytes - 13, 'x');
     EXPECT_EQ(-1, f.Feed(big + "\r\n\r\n"));
     EXPECT_EQ(0u, f.client->Buffered());
     EXPECT_TRUE(f.recorder.records.empty());
     EXPECT_TRUE(f.log.Contains("Receive buffer overflow: 13 bytes held"));
 
     // The largest chunk that fits is one byte short of the buffer.
-    EXPECT_EQ(1, f.Feed(std::string(CNetTcpC::kRecvBufferSize - 5, 'y') + "\r\n\r\n"));
+    EXPECT_EQ(1, f.Feed(std::string(CNetTcpC::kMaxReceiveBytes - 5, 'y') + "\r\n\r\n"));
     EXPECT_EQ(0u, f.client->Buffered());
 }

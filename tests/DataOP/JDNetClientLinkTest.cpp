@@ -110,7 +110,7 @@ TEST(ThreadServer_OversizedReply, LinkDroppedAndReplacedByAWorkingOne) {
     LinkFixture f;
     ASSERT_TRUE(f.Connect());
     f.client->Heartbeat();  // arm nothing special; just traffic before the flood
-    f.peer.Send(std::string(CNetTcpC::kRecvBufferSize + 100, 'x'));
+    f.peer.Send(std::string(CNetTcpC::kMaxReceiveBytes + 100, 'x'));
     ASSERT_TRUE(f.peer.WaitAccepted(2, 4000));
     EXPECT_TRUE(f.log.Contains("Receive buffer overflow"));
     EXPECT_TRUE(WaitFor([&] { return f.status.States() == std::vector<int>({0, 1}); }, 2000))

@@ -146,10 +146,22 @@ TEST(ConnectionFlow, StartWhilePending_IsIgnored) {
 
 // When the node goes away the receive thread shows the connecting text at once and the
 // client reconnects by itself once the node is back; the window then shows the connected
-// text again (so the actions that need a live link work) and asks for nothing anew.
+// text again (so the actions that need a live link work) and, the descriptions having
+// arrived before, asks for nothing anew.
 TEST(ConnectionFlow, NodeRestart_ReconnectsByItself) {
     auto node = std::make_unique<uitest::LoopbackServer>("127.0.0.74", 23);
     REQUIRE_LISTENING(*node);
+    node->onData = [](const std::string& got) {
+        auto endsWith = [&](const std::string& end) {
+            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
+        };
+        if (endsWith(kDeviceRequest))
+            return std::string("config get device json string:\r\n"
+                               R"([{"deviceType":"Receiver","trueName":"RX-1","group":[{"name":"Hall","sequence":1}]}])"
+                               "\r\n\r\n");
+        if (endsWith("config get scenejsonstring\r\n")) return std::string("config get scene json string:\r\n[]\r\n\r\n");
+        return std::string();
+    };
     theApp.m_strServerIp = L"127.0.0.74";
     DialogAnswers answers;
     CPexoraDlg dlg;
@@ -158,8 +170,8 @@ TEST(ConnectionFlow, NodeRestart_ReconnectsByItself) {
     DWORD since = 0;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         switch (phase) {
-        case 0:   // connected
-            if (dlg.GetConnectStatus() != 1 || node->Received(0).empty()) return false;
+        case 0:   // connected, both descriptions in: the location list shows its group
+            if (dlg.GetConnectStatus() != 1 || dlg.m_displayPanel.m_tiles.size() != 1) return false;
             node->Stop();
             phase = 1;
             return false;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,12 +80,176 @@ bool SetFlag(SimFlags& flags, const std::string& name, const std::string& value)
     if (name == "merge") return ParseBool(value, flags.merge);
     if (name == "stopReading") return ParseBool(value, flags.stopReading);
     if (name == "oversizeDeviceJson") return ParseBool(value, flags.oversizeDeviceJson);
+    if (name == "dropFirstDeviceRequest") return ParseBool(value, flags.dropFirstDeviceRequest);
     char* end = nullptr;
     long n = strtol(value.c_str(), &end, 10);
     if (value.empty() || *end || n < 0) return false;
     if (name == "replyDelayMs") return flags.replyDelayMs = static_cast<int>(n), true;
     if (name == "mergeMs") return flags.mergeMs = static_cast<int>(n), true;
     return false;
+}
+
+namespace {
+
+Json::Value Places(const std::string& name, int sequence) {
+    Json::Value place;
+    place["name"] = name;
+    place["sequence"] = sequence;
+    Json::Value list(Json::arrayValue);
+    list.append(place);
+    return list;
+}
+
+Json::Value Device(const char* type, const std::string& name, const std::string& alias, const std::string& ip,
+                   bool online, int sequence, const std::string& group, int groupSequence, const std::string& location) {
+    Json::Value d;
+    d["deviceType"] = type;
+    d["trueName"] = name;
+    d["aliasName"] = alias;
+    d["ip"] = ip;
+    d["online"] = online;
+    d["sequence"] = sequence;
+    d["group"] = Places(group, groupSequence);
+    d["location"] = Places(location, 1);
+    return d;
+}
+
+Json::Value Cell(const std::string& name) {
+    Json::Value c;
+    c["devName"] = name;
+    c["trueName"] = name;
+    c["txName"] = "";
+    return c;
+}
+
+// The next loopback address after a dotted one, leaving out .0 and .255 in the last place.
+bool NextAddress(unsigned (&octets)[4]) {
+    for (;;) {
+        int i = 3;
+        while (i > 0 && octets[i] == 255) octets[i--] = 0;
+        if (i == 0) return false;
+        ++octets[i];
+        if (octets[3] != 0 && octets[3] != 255) return true;
+    }
+}
+
+int Number(const Json::Value& spec, const char* key, int fallback) {
+    const Json::Value& v = spec[key];
+    return v.isNumeric() ? v.asInt() : fallback;
+}
+
+}  // namespace
+
+bool GenerateInstallation(const Json::Value& spec, Scenario& scenario, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "generate: " + why;
+        return false;
+    };
+    if (!spec.isObject()) return fail("not an object");
+    const int groups = Number(spec, "groups", 8);
+    const int transmitters = Number(spec, "transmitters", 16);
+    const int online = Number(spec, "onlineTransmitters", transmitters);
+    const int walls = Number(spec, "walls", 0);
+    const int rows = Number(spec, "wallRows", 2), cols = Number(spec, "wallCols", 2);
+    const int displays = Number(spec, "displaysPerGroup", 1);
+    if (groups < 1 || transmitters < 0 || online < 0 || online > transmitters || walls < 0 || rows < 1 || cols < 1 ||
+        rows * cols > 64 || displays < 0 || groups > 100000 || transmitters > 60000 || walls > 10000)
+        return fail("counts out of range");
+    unsigned octets[4];
+    const std::string first = spec.get("txAddress", "127.0.4.1").asString();
+    if (sscanf(first.c_str(), "%u.%u.%u.%u", &octets[0], &octets[1], &octets[2], &octets[3]) != 4 || octets[0] != 127 ||
+        octets[1] > 255 || octets[2] > 255 || octets[3] == 0 || octets[3] >= 255)
+        return fail("txAddress is a loopback address such as 127.0.4.1");
+    const Json::Value& picture = spec["picture"];
+
+    auto group = [](int g) { return "G" + std::to_string(g); };
+    auto location = [](int g) { return "Floor " + std::to_string(g / 20 + 1); };
+    Json::Value devices(Json::arrayValue), scenes(Json::arrayValue), streams(Json::arrayValue);
+    std::vector<std::string> sources;   // the online transmitters, for the switching state
+    for (int i = 0; i < transmitters; ++i) {
+        const std::string name = "TX-" + std::to_string(i + 1);
+        const std::string ip = std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." +
+                               std::to_string(octets[2]) + "." + std::to_string(octets[3]);
+        const bool up = i < online;
+        const int g = i % groups;
+        devices.append(Device("Transmitter", name, "Source " + std::to_string(i + 1), ip, up, i + 1, group(g), g + 1,
+                              location(g)));
+        if (up) {
+            Json::Value t;
+            t["name"] = name;
+            t["address"] = ip;
+            t["width"] = picture.get("width", 176).asInt();
+            t["height"] = picture.get("height", 144).asInt();
+            t["fps"] = picture.get("fps", 5).asInt();
+            t["cycleFrames"] = picture.get("cycleFrames", 4).asInt();
+            t["quality"] = picture.get("quality", 8).asInt();
+            t["label"] = name;
+            streams.append(t);
+            sources.push_back(name);
+        }
+        if (i + 1 < transmitters && !NextAddress(octets)) return fail("too many transmitters for the addresses");
+    }
+    auto source = [&](int k) { return sources.empty() ? std::string() : sources[k % sources.size()]; };
+    int shown = 0;
+    for (int w = 0; w < walls; ++w) {
+        const std::string wall = "W" + std::to_string(w + 1);
+        const int g = w % groups;
+        Json::Value rx(Json::arrayValue), tx(Json::arrayValue);
+        for (int r = 0; r < rows; ++r) {
+            Json::Value rxRow(Json::arrayValue), txRow(Json::arrayValue);
+            for (int c = 0; c < cols; ++c) {
+                const std::string cell = "RX-" + wall + "-" + std::to_string(r * cols + c + 1);
+                devices.append(Device("Receiver", cell, "", "", true, 1, group(g), g + 1, location(g)));
+                rxRow.append(Cell(cell));
+                Json::Value txCell;
+                txCell["devices"] = Json::Value(Json::arrayValue);
+                txRow.append(txCell);
+                const std::string s = source(shown++);
+                if (!s.empty()) scenario.matrix[cell] = s;
+            }
+            rx.append(rxRow);
+            tx.append(txRow);
+        }
+        // Two layouts a wall: every cell its own window, and one window over the whole wall.
+        for (int layout = 0; layout < 2; ++layout) {
+            Json::Value scene;
+            scene["name"] = wall + (layout == 0 ? "-Quad" : "-Single");
+            scene["n"] = rows;
+            scene["m"] = cols;
+            scene["sequence"] = w / groups + 1;
+            scene["layoutseq"] = layout + 1;
+            scene["rxArray"] = rx;
+            scene["txListArray"] = tx;
+            Json::Value windows(Json::arrayValue);
+            if (layout == 1) {
+                Json::Value v;
+                v["name"] = "Window1";
+                v["pos_row"] = 0;
+                v["pos_col"] = 0;
+                v["row_count"] = rows;
+                v["col_count"] = cols;
+                windows.append(v);
+            }
+            scene["vwConfigList"] = windows;
+            scene["group"] = Places(group(g), g + 1);
+            scene["location"] = Places(location(g), 1);
+            scenes.append(scene);
+        }
+        scenario.params[wall] = "Quad";
+    }
+    for (int g = 0; g < groups; ++g) {
+        for (int d = 0; d < displays; ++d) {
+            const std::string name = "RX-" + group(g) + "-" + std::to_string(d + 1);
+            devices.append(Device("Receiver", name, "Display " + std::to_string(d + 1) + " of " + group(g), "", true,
+                                  100 + d, group(g), g + 1, location(g)));
+            const std::string s = source(shown++);
+            if (!s.empty()) scenario.matrix[name] = s;
+        }
+    }
+    scenario.devices = devices;
+    scenario.scenes = scenes;
+    scenario.root["transmitters"] = streams;
+    return true;
 }
 
 bool LoadScenario(const std::wstring& path, Scenario& scenario, std::string* error) {
@@ -110,6 +275,9 @@ bool LoadScenario(const std::wstring& path, Scenario& scenario, std::string* err
     const std::wstring folder = FolderOf(path);
     if (!LoadDocument(root, "devices", "devicesFile", folder, scenario.devices, error)) return false;
     if (!LoadDocument(root, "scenes", "scenesFile", folder, scenario.scenes, error)) return false;
+    // A generated installation takes the place of the descriptions; what the scenario
+    // gives besides (parameters, switching state, misbehaviour) applies on top.
+    if (root.isMember("generate") && !GenerateInstallation(root["generate"], scenario, error)) return false;
     for (const std::string& key : root["params"].getMemberNames()) scenario.params[key] = root["params"][key].asString();
     for (const std::string& key : root["matrix"].getMemberNames()) scenario.matrix[key] = root["matrix"][key].asString();
     const Json::Value& misbehave = root["misbehave"];

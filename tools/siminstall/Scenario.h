@@ -14,6 +14,7 @@ struct SimFlags {
     bool merge = false;               // replies are held and sent two at a time
     bool stopReading = false;         // stops taking bytes from the client
     bool oversizeDeviceJson = false;  // the device reply is padded past the client's buffer
+    bool dropFirstDeviceRequest = false;  // the first device request closes its connection unanswered
     int replyDelayMs = 0;             // wait before each reply
     int mergeMs = 300;                // a held reply goes out alone after this long
 };
@@ -30,6 +31,10 @@ struct Scenario {
     SimFlags flags;
     Json::Value root;                           // the whole document, for the transmitters
 };
+
+// Builds the descriptions, parameters, switching state and transmitter streams of a large
+// installation from the scenario's "generate" object (see README.md); false with a reason.
+bool GenerateInstallation(const Json::Value& spec, Scenario& scenario, std::string* error);
 
 // Reads the scenario file; device and scene documents may stand inline ("devices",
 // "scenes") or in files named relative to the scenario ("devicesFile", "scenesFile").

@@ -1,10 +1,15 @@
 #include "tools/siminstall/SimNode.h"
 
+#include "DataOP/NetTcpC.h"
+
 #include <ws2tcpip.h>
 #include <cstring>
 #include <sstream>
 
 namespace {
+
+// Longer than the longest reply the client takes.
+const size_t kOversizeBytes = CNetTcpC::kMaxReceiveBytes + 0x1000;
 
 std::string Trim(const std::string& s) {
     const char* blanks = " \t\r\n";
@@ -238,6 +243,13 @@ void CSimNode::Serve(Connection* c) {
             if (Flags().silent) continue;
             std::string command = line;
             while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
+            if (command == "config get devicejsonstring" && Flags().dropFirstDeviceRequest &&
+                !m_deviceRequestDropped.exchange(true)) {
+                // As a node that goes down while it builds the description: no answer, and
+                // the link goes.
+                closeNow = true;
+                return;
+            }
             const std::string reply = Answer(command);
             if (!reply.empty()) Deliver(c, reply);
         }
@@ -251,6 +263,7 @@ void CSimNode::Serve(Connection* c) {
             continue;
         }
         handleLines();
+        if (closeNow) break;
         fd_set set;
         FD_ZERO(&set);
         FD_SET(c->sock, &set);
@@ -262,6 +275,7 @@ void CSimNode::Serve(Connection* c) {
         // Bytes taken just as reading was being stopped wait, unread, until it resumes.
         if (Flags().stopReading) continue;
         handleLines();
+        if (closeNow) break;
     }
     FlushHeld(c, true);
     {
@@ -382,7 +396,7 @@ std::string CSimNode::AnswerOne(const std::string& command) {
 std::string CSimNode::DeviceReply() {
     std::string json = Compact(m_scenario.devices);
     // Whitespace after the array keeps the document valid and the reply too large.
-    if (m_scenario.flags.oversizeDeviceJson && json.size() < 0x21000) json.append(0x21000 - json.size(), ' ');
+    if (m_scenario.flags.oversizeDeviceJson && json.size() < kOversizeBytes) json.append(kOversizeBytes - json.size(), ' ');
     return "config get device json string:\r\n" + json + "\r\n\r\n";
 }
 
@@ -507,7 +521,7 @@ std::vector<std::string> CSimNode::Control(const std::string& line) {
     } else if (verb == "report") {
         toAll(AnswerOne("matrix get"));
     } else if (verb == "oversize") {
-        const size_t size = rest.empty() ? 0x21000 : strtoul(rest.c_str(), nullptr, 10);
+        const size_t size = rest.empty() ? kOversizeBytes : strtoul(rest.c_str(), nullptr, 10);
         toAll(std::string(size, 'x') + "\r\n\r\n");
     } else if (verb == "state") {
         std::lock_guard<std::mutex> lock(m_stateLock);

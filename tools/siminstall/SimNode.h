@@ -88,6 +88,7 @@ private:
     SOCKET m_listen = INVALID_SOCKET;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_deviceRequestDropped{false};
     std::thread m_acceptThread;
     std::mutex m_connLock;
     std::vector<std::unique_ptr<Connection>> m_connections;

@@ -43,7 +43,7 @@ bool ParseMisbehaviour(const std::string& text, SimMisbehaviour* out) {
         SimMisbehaviour value;
     } names[] = { { "none", SimMisbehaviour::None },     { "close", SimMisbehaviour::Close },
                   { "stall", SimMisbehaviour::Stall },   { "silent", SimMisbehaviour::Silent },
-                  { "hugeLength", SimMisbehaviour::HugeLength } };
+                  { "hugeLength", SimMisbehaviour::HugeLength }, { "closeAtOnce", SimMisbehaviour::CloseAtOnce } };
     for (const auto& n : names) {
         if (text == n.name) {
             *out = n.value;
@@ -88,6 +88,7 @@ bool CSimTransmitter::Start(const TransmitterConfig& config, std::string* error)
 void CSimTransmitter::Stop() { StopListening(); }
 
 void CSimTransmitter::Serve(SOCKET s, int) {
+    if (m_config.misbehave == SimMisbehaviour::CloseAtOnce) return;
     std::string path = ReadRequestPath(s);
     if (path.empty()) return;
     if (path != "/stream") {

@@ -17,6 +17,7 @@ enum class SimMisbehaviour {
     Silent,       // every connection is accepted, its request read, and nothing ever sent
     HugeLength,   // after afterFrames frames a part claims hugeLength bytes, 64 KB of filler
                   // follow and the connection is closed
+    CloseAtOnce,  // every connection is closed as soon as it is accepted, unread
 };
 
 bool ParseMisbehaviour(const std::string& text, SimMisbehaviour* out);
