@@ -1,5 +1,6 @@
 #include "DataOP/JDNetClient.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -81,9 +82,40 @@ int CJDNetClient::ConnectServer() {
     return 1;
 }
 
-int CJDNetClient::SendLine(const char* prefix, const char* text) {
+bool CJDNetClient::IsFieldSendable(const std::string& field, const char* separators) {
+    for (unsigned char c : field) {
+        if (c < 0x20 || c == 0x7F) return false;
+        if (separators && c && strchr(separators, c)) return false;
+    }
+    return true;
+}
+
+void CJDNetClient::LogRefused(const char* why, const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c == '\r') shown += "\\r";
+        else if (c == '\n') shown += "\\n";
+        else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            snprintf(hex, sizeof(hex), "\\x%02X", c);
+            shown += hex;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    CLogFile::GetInstance()->Write("Command not sent (%s): %s", why, shown.c_str());
+}
+
+int CJDNetClient::SendLine(const char* prefix, const char* text, const char* separators) {
     std::string line(prefix);
     if (text) line += text;
+    // The prefix is this client's own; only the text can bring in what would cut the line.
+    if (text && !IsFieldSendable(text, separators)) {
+        LogRefused(separators && *separators ? "a control character or a separator in a name"
+                                             : "a control character in the text",
+                   line);
+        return 0;
+    }
     line += "\r\n";
     return SendData(static_cast<int>(line.size()), line.data());
 }
@@ -94,19 +126,24 @@ int CJDNetClient::SendMatrixGet() {
     return SendData(12, "matrix get\r\n");
 }
 
-void CJDNetClient::SendMatrixSet(const char* text) { SendLine("matrix set ", text); }
-void CJDNetClient::SendSceneActive(const char* text) { SendLine("scene active ", text); }
-void CJDNetClient::SendSinkPower(const char* text) { SendLine("config set device sinkpower ", text); }
-void CJDNetClient::SendParamSet(const char* text) { SendLine("param set ", text); }
+// Every text of these commands is made of names and blanks, so any ';' (where the node cuts
+// a line into commands) came with a name; "matrix set" also takes receivers in pairs
+// separated by ',' (the quick preset's form), which a name must not fake.
+void CJDNetClient::SendMatrixSet(const char* text) { SendLine("matrix set ", text, ";,"); }
+void CJDNetClient::SendSceneActive(const char* text) { SendLine("scene active ", text, ";"); }
+void CJDNetClient::SendSinkPower(const char* text) { SendLine("config set device sinkpower ", text, ";"); }
+void CJDNetClient::SendParamSet(const char* text) { SendLine("param set ", text, ";"); }
 
 void CJDNetClient::SendParamGet(const char* text) {
     // Set before queuing, as for the matrix: the receive thread may handle the reply
     // before this thread would come back from SendData. Set also when the queue refuses.
     m_bParamPending = 1;
-    SendLine("param get ", text);
+    SendLine("param get ", text, ";");
 }
 
-int CJDNetClient::SendCommand(const char* text) { return SendLine("", text); }
+// A whole command text (a quick preset, a "scene connect" line): its ';' are its own, and
+// the code that builds it checks the names that go into it.
+int CJDNetClient::SendCommand(const char* text) { return SendLine("", text, ""); }
 
 void CJDNetClient::Heartbeat() { SendData(20, "config get version\r\n"); }
 

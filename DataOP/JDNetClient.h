@@ -35,7 +35,10 @@ public:
     int ConnectServer();
 
     // SendMatrixGet and SendCommand return 1 when the line was queued, 0 when the link
-    // refused it (no link, or no room left in its send queue).
+    // refused it (no link, or no room left in its send queue) or the text was refused. The
+    // senders check the text where the line is made (IsFieldSendable): a text with a
+    // control character, or with a separator of its command that a name has brought in, is
+    // not sent but logged.
     int SendMatrixGet();
     void SendMatrixSet(const char* text);
     void SendSceneActive(const char* text);
@@ -43,6 +46,15 @@ public:
     void SendParamSet(const char* text);
     void SendParamGet(const char* text);
     int SendCommand(const char* text);
+
+    // Whether outside text (a name from the node) may stand as one field of a command line
+    // whose fields or records are cut at any of the separators: one command is one line, so
+    // no control character (CR and LF above all), and a field never carries its command's
+    // separator. Blanks are not judged here: they stand as the commands have always sent them.
+    static bool IsFieldSendable(const std::string& field, const char* separators);
+    // Logs that a command was not sent because of what its text holds, control characters
+    // written as escapes so the log keeps one line per entry.
+    static void LogRefused(const char* why, const std::string& text);
 
     char* FindFrame() override;
     void ConsumeFrame() override;
@@ -61,7 +73,9 @@ public:
     int GetNodePort() const { return m_nNodePort; }
 
 private:
-    int SendLine(const char* prefix, const char* text);
+    // Queues prefix + text + CR LF unless text fails IsFieldSendable with the separators;
+    // 1 when queued, 0 when refused or the link did not take it.
+    int SendLine(const char* prefix, const char* text, const char* separators);
     void HandleDevices(const char* reply);
     void HandleScenes(const char* reply);
 

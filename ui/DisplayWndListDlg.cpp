@@ -64,9 +64,23 @@ void CDisplayWndListDlg::ShowButton(CWnd* button, int nCmdShow) {
 
 RECT CDisplayWndListDlg::ChildRect(const CWnd& child) const {
     RECT r;
+    if (m_places.Find(&child, &r)) return r;
     child.GetWindowRect(&r);
     ScreenToClient(&r);
     return r;
+}
+
+RECT CDisplayWndListDlg::ChildScreenRect(const CWnd& child) const {
+    RECT r = ChildRect(child);
+    POINT origin = { 0, 0 };
+    ClientToScreen(&origin);
+    ::OffsetRect(&r, origin.x, origin.y);
+    return r;
+}
+
+void CDisplayWndListDlg::PlaceChild(CWnd& child, const RECT& place) {
+    m_places.Set(&child, place);
+    child.MoveWindow(CPagedPlaces::Shown(place), TRUE);
 }
 
 void CDisplayWndListDlg::UpdateEnds(CWnd* tile, CWnd* last, int newRight, bool showOnlyIfHidden) {
@@ -96,9 +110,15 @@ void CDisplayWndListDlg::MoveAllBy(int dx) {
     HDWP batch = ::BeginDeferWindowPos(static_cast<int>(windows.size()));
     for (CWnd* w : windows) {
         if (!w->IsWindow()) continue;
-        const RECT before = ChildRect(*w);
-        RECT after = before;
-        ::OffsetRect(&after, dx, 0);
+        RECT place = ChildRect(*w);
+        ::OffsetRect(&place, dx, 0);
+        m_places.Set(w, place);
+        // Windows too far away to be put at their places wait where they are.
+        RECT before;
+        w->GetWindowRect(&before);
+        ScreenToClient(&before);
+        const RECT after = CPagedPlaces::Shown(place);
+        if (::EqualRect(&before, &after)) continue;
         CRgn was, now;
         was.CreateRectRgnIndirect(before);
         now.CreateRectRgnIndirect(after);
@@ -123,9 +143,9 @@ void CDisplayWndListDlg::PageLeft(int n) {
     bool changed = false;
     int d;
     if (m_bMoreLeft == 1 && n != 0) {
-        RECT panel, first;
+        RECT panel;
         GetWindowRect(&panel);
-        m_pFirstWnd->GetWindowRect(&first);
+        const RECT first = ChildScreenRect(*m_pFirstWnd);
         d = n * (panel.right - panel.left) - dragged;
         if (panel.left < first.left + d) {
             ShowButton(m_pBtnLeft, SW_HIDE);
@@ -154,9 +174,9 @@ void CDisplayWndListDlg::PageRight(int n) {
     bool changed = false;
     int d;
     if (m_bMoreRight == 1 && n != 0) {
-        RECT panel, last;
+        RECT panel;
         GetWindowRect(&panel);
-        m_pLastWnd->GetWindowRect(&last);
+        const RECT last = ChildScreenRect(*m_pLastWnd);
         d = n * (panel.right - panel.left) + dragged;
         if (last.right - d < panel.right) {
             ShowButton(m_pBtnRight, SW_HIDE);
@@ -183,6 +203,7 @@ void CDisplayWndListDlg::ClearTiles() {
     m_bMoreLeft = 0;
     m_bMoreRight = 0;
     m_nPage = 0;
+    m_places.Clear();
     // A tile lets go of its previews (and their players) before its window goes.
     while (!m_tiles.empty()) {
         delete m_tiles.back();
@@ -213,18 +234,21 @@ void CDisplayWndListDlg::OnMouseMove(UINT flags, POINT pt) {
         m_bDragging = 1;
     }
     ::SetCapture(m_hWnd);
-    if (!m_pFirstWnd) return;
-    MoveAllBy(pt.x - m_ptLast.x);
+    // An empty panel moves nothing, but the drag is followed all the same, so that its
+    // release pages as any drag does (which, without tiles, hides the paging button).
+    if (m_pFirstWnd) MoveAllBy(pt.x - m_ptLast.x);
     m_ptLast = pt;
 }
 
 void CDisplayWndListDlg::OnLButtonUp(UINT, POINT) {
     if (m_ptPress.x != kNoPoint && m_ptLast.x != kNoPoint) {
+        // Any drag that is not a page turn springs back, also one released a pixel away
+        // (the drag started further out).
         const int D = m_ptLast.x - m_ptPress.x;
         if (D > 100) PageLeft(1);
-        else if (D >= 2) PageRight(0);
+        else if (D >= 1) PageRight(0);
         else if (-D > 100) PageRight(1);
-        else if (-D >= 2) PageLeft(0);
+        else if (-D >= 1) PageLeft(0);
     }
     m_bDragging = 0;
     m_ptPress = POINT{ kNoPoint, kNoPoint };

@@ -5,6 +5,7 @@
 // User-interface thread only.
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include "ui/PagedPlaces.h"
 #include <vector>
 
 class CTVWallDlg;
@@ -55,8 +56,14 @@ protected:
     BOOL OnEraseBkgnd(HDC hdc);
     BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
 
-    // A window's rectangle in the panel's client coordinates.
+    // Where a tile or wall information panel lies, in the panel's client coordinates: its
+    // place, which may be pages away and beyond where its window can be put.
     RECT ChildRect(const CWnd& child) const;
+    // The same in screen coordinates.
+    RECT ChildScreenRect(const CWnd& child) const;
+    // Gives a tile or wall information panel its place (client coordinates) and moves its
+    // window there, or just beyond the reach of window coordinates when it lies too far.
+    void PlaceChild(CWnd& child, const RECT& place);
     // After a window was placed at right edge newRight: first and last windows, and the
     // TvWallRight button when the new last window reaches past the panel.
     void UpdateEnds(CWnd* tile, CWnd* last, int newRight, bool showOnlyIfHidden);
@@ -67,4 +74,5 @@ protected:
 
     CWnd* m_pBtnLeft = nullptr;
     CWnd* m_pBtnRight = nullptr;
+    CPagedPlaces m_places;
 };

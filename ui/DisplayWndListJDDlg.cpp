@@ -66,7 +66,7 @@ int CDisplayWndListJDDlg::AddLocation(const std::wstring& groupName) {
 
     m_tiles.push_back(tile);
     UpdateEnds(tile, tile, r.right, true);
-    tile->MoveWindow(r, TRUE);
+    PlaceChild(*tile, r);
     tile->ShowWindow(SW_SHOW);
     return 1;
 }
@@ -113,7 +113,7 @@ int CDisplayWndListJDDlg::AddSingleScreen(const CPXDeviceRX* receiver) {
 
     m_tiles.push_back(tile);
     UpdateEnds(tile, tile, r.right, false);
-    tile->MoveWindow(r, TRUE);
+    PlaceChild(*tile, r);
     tile->ShowWindow(SW_SHOW);
     return 1;
 }
@@ -182,11 +182,11 @@ int CDisplayWndListJDDlg::AddVideoWall(const CPXSceneInfo* scene) {
     const int g = (r.left + W - m_rcInfo.right) / 2;
     ::OffsetRect(&r, g, 0);
     ::OffsetRect(&m_rcInfo, g, 0);
-    tile->MoveWindow(r, TRUE);
+    PlaceChild(*tile, r);
     tile->ShowWindow(SW_SHOW);
     m_rcInfo.top = static_cast<int>(client.top + 25 * sy);
     m_rcInfo.bottom = static_cast<int>(client.bottom - 25 * sx);
-    info->MoveWindow(m_rcInfo, TRUE);
+    PlaceChild(*info, m_rcInfo);
     info->ShowWindow(SW_SHOW);
     return 1;
 }
@@ -195,8 +195,7 @@ void CDisplayWndListJDDlg::GetVisibleTiles(std::vector<CTVWallDlg*>& out) {
     RECT panel;
     GetWindowRect(&panel);
     for (CTVWallDlg* tile : m_tiles) {
-        RECT r;
-        tile->GetWindowRect(&r);
+        const RECT r = ChildScreenRect(*tile);
         const POINT centre = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
         if (::PtInRect(&panel, centre)) out.push_back(tile);
     }

@@ -8,6 +8,9 @@
 
 BEGIN_MESSAGE_MAP(CLocationDlg, CTVWallDlg)
     ON_WM_CTLCOLOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CLocationDlg::CLocationDlg(CWnd* pParent) : CTVWallDlg(pParent) { m_bAcceptsDrop = 1; }
@@ -58,7 +61,32 @@ void CLocationDlg::DrawCaption(HDC hdc) {
     RECT r;
     GetClientRect(&r);
     r.top = r.bottom - m.m_nLabelHeight / 2;
-    dc.DrawText(m_strGroupName, &r, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc.DrawText(m_strGroupName, &r, DT_CENTER | DT_SINGLELINE);
+}
+
+void CLocationDlg::ToPanel(UINT message, UINT flags, POINT pt) {
+    CDisplayWndListJDDlg* panel = dynamic_cast<CDisplayWndListJDDlg*>(GetParent());
+    if (!panel || !panel->IsWindow()) return;
+    ::MapWindowPoints(m_hWnd, panel->m_hWnd, &pt, 1);
+    panel->SendMessage(message, flags, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+}
+
+void CLocationDlg::OnLButtonDown(UINT flags, POINT pt) {
+    CTVWallDlg::OnLButtonDown(flags, pt);
+    ToPanel(WM_LBUTTONDOWN, flags, pt);
+}
+
+void CLocationDlg::OnMouseMove(UINT flags, POINT pt) {
+    // Once the panel drags, it holds the mouse and gets the moves itself.
+    ToPanel(WM_MOUSEMOVE, flags, pt);
+}
+
+void CLocationDlg::OnLButtonUp(UINT flags, POINT pt) {
+    CDisplayWndListJDDlg* panel = dynamic_cast<CDisplayWndListJDDlg*>(GetParent());
+    const bool dragged = panel && panel->m_bDragging;
+    ToPanel(WM_LBUTTONUP, flags, pt);
+    if (dragged) return;
+    CTVWallDlg::OnLButtonUp(flags, pt);
 }
 
 void CLocationDlg::SelectCellAt(int, int) {

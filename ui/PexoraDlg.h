@@ -110,7 +110,11 @@ public:
     // The preset text of these tiles (every page) with the store's switching matrix: the
     // walls' "scene connect" and "param set" parts, then one "matrix set" part for the
     // single displays. A wall whose layout is not chosen yet adds nothing.
-    static std::wstring BuildPresetText(const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store);
+    // *sendable (when given) turns false when a name in the text holds a control character
+    // or a separator of the part it stands in (';' between parts, ',' between pairs), which
+    // would split the stored line into commands nobody meant.
+    static std::wstring BuildPresetText(const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store,
+                                        bool* sendable = nullptr);
     // The receivers display power switches, each after one blank (UTF-8): in the location
     // list (mode 1) the online ones of every location, else those the tiles show now.
     static std::string SinkPowerReceivers(int mode, const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store);

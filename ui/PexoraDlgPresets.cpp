@@ -57,22 +57,28 @@ std::wstring CPexoraDlg::FormatLanguageText(const std::wstring& text, const std:
 
 // ---- quick presets ----------------------------------------------------------------------
 
-std::wstring CPexoraDlg::BuildPresetText(const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store) {
+std::wstring CPexoraDlg::BuildPresetText(const std::vector<CTVWallDlg*>& tiles, CJsonDataManager& store,
+                                         bool* sendable) {
     std::string walls, singles;
     bool anySingle = false;
+    bool ok = true;
+    auto field = [&](const std::string& name, const char* separators) -> const std::string& {
+        ok = ok && CJDNetClient::IsFieldSendable(name, separators);
+        return name;
+    };
     for (CTVWallDlg* tile : tiles) {
         if (dynamic_cast<CTVWallPXDlg*>(tile)) {
             // A wall whose layout the node has not reported yet shows nothing to restore.
             const CPXSceneInfo* scene = tile->m_pScene;
             if (!scene) continue;
-            walls += "scene connect " + scene->m_strName;
+            walls += "scene connect " + field(scene->m_strName, ";");
             for (int r = 0; r < scene->m_nRows; ++r) {
                 for (int c = 0; c < scene->m_nCols; ++c) {
                     auto cell = scene->m_mapRxCells.find(CPXSceneInfo::MakeCellKey(r, c));
                     std::string source;
                     if (cell != scene->m_mapRxCells.end() && !cell->second.empty())
                         source = store.GetMatrixSource(cell->second.c_str());
-                    walls += " " + (source.empty() ? std::string("null") : source);
+                    walls += " " + (source.empty() ? std::string("null") : field(source, ";"));
                 }
             }
             const std::string& name = scene->m_strName;
@@ -82,10 +88,12 @@ std::wstring CPexoraDlg::BuildPresetText(const std::vector<CTVWallDlg*>& tiles, 
             walls += ";param set " + wall + " " + layout + ";";
         } else if (dynamic_cast<CSingleScreenPXDlg*>(tile)) {
             anySingle = true;
-            singles += store.GetMatrixSource(tile->m_strRxName.c_str()) + " " + tile->m_strRxName + ",";
+            singles += field(store.GetMatrixSource(tile->m_strRxName.c_str()), ";,") + " " +
+                       field(tile->m_strRxName, ";,") + ",";
         }
     }
     if (anySingle) walls += "matrix set " + singles;
+    if (sendable) *sendable = ok;
     return Utf8ToWString(walls);
 }
 
@@ -108,7 +116,14 @@ void CPexoraDlg::SavePreset() {
     // The report may come after the operator left the group: it belongs to no group then.
     const std::wstring group = m_displayPanel.m_strGroupName;
     if (m_displayPanel.m_nMode != 4 || group.empty()) return;
-    const std::wstring text = BuildPresetText(m_displayPanel.m_tiles, *CJsonDataManager::GetInstance());
+    bool sendable = true;
+    const std::wstring text = BuildPresetText(m_displayPanel.m_tiles, *CJsonDataManager::GetInstance(), &sendable);
+    // A preset is sent as it is stored: one that the node would read as other commands is
+    // not stored at all.
+    if (!sendable) {
+        CJDNetClient::LogRefused("a name holds a control character or a separator; preset not saved", WStringToUtf8(text));
+        return;
+    }
 
     CSavePresetDlg dlg(this);
     const INT_PTR slot = dlg.DoModal();

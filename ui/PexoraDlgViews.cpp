@@ -322,7 +322,7 @@ void CPexoraDlg::ApplyMatrixToViews() {
 
 int CPexoraDlg::ShowSourceOnTarget(const char* txName, const char* rxName) {
     for (CWndStatic* tile : m_sourceList.m_tiles) {
-        if (WStringToUtf8(tile->m_szName) != txName) continue;
+        if (tile->GetNameBytes() != txName) continue;
         // A display shows the source now, whichever page of the list its tile lies on.
         StartQueuedPreview(tile);
         tile->ShowOnReceiver(rxName);

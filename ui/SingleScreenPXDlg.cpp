@@ -73,8 +73,8 @@ void CSingleScreenPXDlg::DrawCaption(HDC hdc) {
     RECT c;
     GetClientRect(&c);
     RECT upper = { c.left, c.bottom - L + 5, c.right, c.bottom - L / 2 };
-    dc.DrawText(m_strDisplayName, &upper, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc.DrawText(m_strDisplayName, &upper, DT_CENTER | DT_SINGLELINE);
     if (m_windows.empty()) return;
     RECT lower = { c.left, c.bottom - L / 2, c.right, c.bottom };
-    dc.DrawText(m_windows.back()->GetSourceDisplayName(), &lower, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc.DrawText(m_windows.back()->GetSourceDisplayName(), &lower, DT_CENTER | DT_SINGLELINE);
 }

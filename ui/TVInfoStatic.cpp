@@ -6,6 +6,7 @@
 #include "model/PXSceneInfo.h"
 #include "ui/TVWallPXDlg.h"
 #include "ui/TvWallInfoDlg.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,14 +49,23 @@ int CTVInfoStatic::EntryCount() const {
 void CTVInfoStatic::SetParamText(const std::wstring& value) {
     CTvWallInfoDlg* panel = Panel();
     if (!panel) return;
-    if (value.empty() || value == L"null") {
+    const bool none = value.empty() || value == L"null";
+    if (none) {
         m_nSelected = 0;
         panel->PostMessage(WM_WALL_CELL_CLICKED, 0, 0);
     }
+    bool named = false;
     for (size_t i = 0; i < panel->m_layouts.size(); ++i) {
         if (LayoutPart(panel->m_layouts[i]->m_strName) != value) continue;
         m_nSelected = static_cast<int>(i);
         panel->PostMessage(WM_WALL_CELL_CLICKED, i, 0);
+        named = true;
+    }
+    // A layout the wall does not have leaves it like no value does: on its first layout,
+    // not without cells (which would draw nothing and take no drop).
+    if (!none && !named && !panel->m_layouts.empty()) {
+        m_nSelected = 0;
+        panel->PostMessage(WM_WALL_CELL_CLICKED, 0, 0);
     }
     Invalidate(FALSE);
 }
@@ -119,7 +129,8 @@ void CTVInfoStatic::OnMouseMove(UINT flags, POINT pt) {
     GetClientRect(&c);
     const int y0 = m_ptPress.y;
     if (pt.y > y0) {
-        if (m_nScroll < 0) m_nScroll += pt.y - y0;
+        // Down only as far as the first row's place: the list never scrolls past its top.
+        if (m_nScroll < 0) m_nScroll = std::min(0, m_nScroll + static_cast<int>(pt.y - y0));
     } else if ((c.bottom - c.top) - m_nScroll <= m_nContentHeight) {
         m_nScroll += pt.y - y0;
     }

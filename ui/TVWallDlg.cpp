@@ -33,7 +33,7 @@ POINT Centre(const RECT& r) { return POINT{ (r.left + r.right) / 2, (r.top + r.b
 // The overlay list names a preview's source by its drag float's source tile.
 std::string PreviewSourceName(CWnd* window) {
     CVideoDlg* preview = dynamic_cast<CVideoDlg*>(window);
-    return preview ? WStringToUtf8(preview->GetSourceName()) : std::string();
+    return preview ? preview->GetSourceNameBytes() : std::string();
 }
 
 }  // namespace
@@ -119,6 +119,7 @@ void CTVWallDlg::RefreshCellNames(const RECT& rect) {
     EnsureCellSize();
     m_targetRx.clear();
     m_targetRxAlias.clear();
+    m_targetRxBytes.clear();
     CJsonDataManager* store = CJsonDataManager::GetInstance();
     const int cw = m_nCellWidth, ch = m_nCellHeight;
     for (const auto& cell : m_pScene->m_mapRxCells) {
@@ -127,8 +128,15 @@ void CTVWallDlg::RefreshCellNames(const RECT& rect) {
         const POINT centre = { cw * (j + 1) - cw / 2, ch * (i + 1) - ch / 2 };
         if (!::PtInRect(&rect, centre)) continue;
         m_targetRx.push_back(Utf8ToWString(cell.second));
+        m_targetRxBytes.push_back(cell.second);
         m_targetRxAlias.push_back(Utf8ToWString(store->GetAliasName(cell.second.c_str())));
     }
+}
+
+std::string CTVWallDlg::TargetRxBytes(size_t i) const {
+    if (i >= m_targetRx.size()) return std::string();
+    if (i < m_targetRxBytes.size() && Utf8ToWString(m_targetRxBytes[i]) == m_targetRx[i]) return m_targetRxBytes[i];
+    return WStringToUtf8(m_targetRx[i]);
 }
 
 void CTVWallDlg::SelectCellAt(int screenX, int screenY) {
@@ -262,9 +270,21 @@ void CTVWallDlg::SendDisconnect() {
     if (!m_strRxName.empty()) {
         text += m_strRxName;
     } else {
-        for (const std::wstring& rx : m_targetRx) text += WStringToUtf8(rx) + " ";
+        for (size_t i = 0; i < m_targetRx.size(); ++i) text += TargetRxBytes(i) + " ";
     }
     CJDNetClient::GetInstance()->SendMatrixSet(text.c_str());
+}
+
+bool CTVWallDlg::ReleasePreview(CVideoDlg* preview) {
+    const bool dropped = std::find(m_windows.begin(), m_windows.end(), preview) != m_windows.end();
+    const bool waiting = std::find(m_removing.begin(), m_removing.end(), preview) != m_removing.end();
+    if (!dropped && !waiting) return false;
+    m_windows.remove(preview);
+    // Its removal message, should it still come, finds it no longer queued.
+    m_removing.remove(preview);
+    DeletePreview(preview);
+    if (IsWindow()) Invalidate(TRUE);
+    return true;
 }
 
 void CTVWallDlg::RemoveAllWindows() {
@@ -394,7 +414,7 @@ void CTVWallDlg::SendLayout() {
         RECT wr;
         p->GetWindowRect(&wr);
         ScreenToClient(&wr);
-        text.AddWindow(WStringToUtf8(p->GetSourceName()).c_str(), wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top);
+        text.AddWindow(p->GetSourceNameBytes().c_str(), wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top);
     }
     // A layout that misses some of the previews would be wrong on the wall: not sent.
     if (!text.Ok()) return;

@@ -55,6 +55,9 @@ public:
     virtual void DropWindow(CVideoDlg* preview, const RECT& screenRect);
     virtual void PlaceWindow(CVideoDlg* preview, int screenX, int screenY);
     virtual int HitTestCell(const RECT& screenRect);
+    // Deletes a preview this tile holds (dropped, or waiting for its removal) because its
+    // source tile goes away; false when the tile holds no such preview.
+    bool ReleasePreview(CVideoDlg* preview);
 
     int m_nOverlayRowCount = 1;
     int m_nOverlayColCount = 1;
@@ -75,6 +78,10 @@ public:
     int m_nCellHeight = 0;
     std::vector<std::wstring> m_targetRx;
     std::vector<std::wstring> m_targetRxAlias;
+    // The bytes of m_targetRx[i] as the node names the receiver: the store's while they still
+    // stand for that entry (a name that is not valid UTF-8 changes on its way through wide
+    // text), else the entry's UTF-8.
+    std::string TargetRxBytes(size_t i) const;
     int m_nViewTag = kViewTag;
 
     DECLARE_MESSAGE_MAP()
@@ -113,6 +120,7 @@ protected:
     std::list<CVideoDlg*> m_removing;
 
 private:
+    std::vector<std::string> m_targetRxBytes;      // the store's names of m_targetRx
     const CPXSceneInfo* m_pSizedScene = nullptr;   // the layout the cell size belongs to
     SIZE m_sizedClient = { 0, 0 };                 // and the client size it came from
 };

@@ -79,7 +79,7 @@ void CTVWallPXDlg::DrawCells(HDC hdc) {
     Outline(hdc, m_rcSelected.left - 1, m_rcSelected.top - 1, m_rcSelected.right + 1, m_rcSelected.bottom + 1);
 }
 
-std::wstring CTVWallPXDlg::GetLargestWindowSource() {
+CVideoDlg* CTVWallPXDlg::LargestWindowPreview() {
     std::vector<RECT> rects;
     GetCellRectsInOrder(rects);
     RECT largest = { 0, 0, 0, 0 };
@@ -92,9 +92,19 @@ std::wstring CTVWallPXDlg::GetLargestWindowSource() {
         RECT wr;
         preview->GetWindowRect(&wr);
         ScreenToClient(&wr);
-        if (::PtInRect(&largest, Centre(wr))) return preview->GetSourceName();
+        if (::PtInRect(&largest, Centre(wr))) return preview;
     }
-    return std::wstring();
+    return nullptr;
+}
+
+std::wstring CTVWallPXDlg::GetLargestWindowSource() {
+    CVideoDlg* preview = LargestWindowPreview();
+    return preview ? preview->GetSourceName() : std::wstring();
+}
+
+std::string CTVWallPXDlg::GetLargestWindowSourceBytes() {
+    CVideoDlg* preview = LargestWindowPreview();
+    return preview ? preview->GetSourceNameBytes() : std::string();
 }
 
 std::map<std::string, std::string> CTVWallPXDlg::BuildCellMap() {
@@ -133,22 +143,31 @@ std::map<std::string, std::string> CTVWallPXDlg::BuildCellMap() {
     return cells;
 }
 
-void CTVWallPXDlg::ApplyCellMap(const std::map<std::string, std::string>& cells, const std::wstring& carried) {
+void CTVWallPXDlg::ApplyCellMap(const std::map<std::string, std::string>& cells, const std::string& carried) {
     if (!m_pScene) return;
-    std::wstring line = L"scene connect";
-    line += L" " + Utf8ToWString(m_pScene->m_strName);
+    // Built from the names' own bytes, which a way through wide text would change when they
+    // are not valid UTF-8. The node cuts the text into records at ';': a name holding one
+    // would make records nobody meant, so such a line is not sent.
+    std::string line = "scene connect " + m_pScene->m_strName;
+    bool sendable = CJDNetClient::IsFieldSendable(m_pScene->m_strName, ";");
     for (int i = 0; i < m_pScene->m_nRows; ++i) {
         for (int j = 0; j < m_pScene->m_nCols; ++j) {
             const std::string key = CPXSceneInfo::MakeCellKey(i, j);
-            line += L" ";
+            std::string source = "null";
             if (cells.count(key)) {
-                line += carried.empty() ? std::wstring(L"null") : carried;
+                if (!carried.empty()) source = carried;
             } else {
                 auto it = m_pScene->m_mapTxCells.find(key);
-                line += it == m_pScene->m_mapTxCells.end() ? std::wstring(L"null") : Utf8ToWString(it->second);
+                if (it != m_pScene->m_mapTxCells.end()) source = it->second;
             }
+            sendable = sendable && CJDNetClient::IsFieldSendable(source, ";");
+            line += " " + source;
         }
     }
-    line += L";";
-    CJDNetClient::GetInstance()->SendCommand(WStringToUtf8(line).c_str());
+    line += ";";
+    if (!sendable) {
+        CJDNetClient::LogRefused("a name holds a control character or ';'", line);
+        return;
+    }
+    CJDNetClient::GetInstance()->SendCommand(line.c_str());
 }

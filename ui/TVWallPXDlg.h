@@ -15,6 +15,12 @@ public:
     // Layout switching, used by the wall information panel.
     void GetCellRectsInOrder(std::vector<RECT>& out);
     std::wstring GetLargestWindowSource();
+    // The same name as the node sent its bytes, for the "scene connect" line.
+    std::string GetLargestWindowSourceBytes();
     std::map<std::string, std::string> BuildCellMap();
-    void ApplyCellMap(const std::map<std::string, std::string>& cells, const std::wstring& carried);
+    void ApplyCellMap(const std::map<std::string, std::string>& cells, const std::string& carried);
+
+private:
+    // The oldest preview whose centre lies in the largest rectangle of the layout; null for none.
+    CVideoDlg* LargestWindowPreview();
 };

@@ -104,7 +104,7 @@ void CTvWallInfoDlg::OnPaint() {
         font.CreateFont(static_cast<int>(30 * m.m_fScaleY), 0, 0, 0, 3, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
         CScopedSelect useFont(dc, font);
         RECT name = { c.left + 10, 30, c.right - 10, 80 };
-        dc.DrawText(m_strWallName, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        dc.DrawText(m_strWallName, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     CFont font;
     font.CreateFont(static_cast<int>(20 * m.m_fScaleY), 0, 0, 0, 3, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
@@ -129,8 +129,8 @@ LRESULT CTvWallInfoDlg::OnCellClicked(WPARAM wParam, LPARAM lParam) {
     const bool byClick = lParam == 1;
     const bool smart = theApp.m_bSmartSource == 1 && byClick;
     // The source shown in the old layout's largest window, read before the layout goes.
-    std::wstring carried;
-    if (smart) carried = m_pWallTile->GetLargestWindowSource();
+    std::string carried;
+    if (smart) carried = m_pWallTile->GetLargestWindowSourceBytes();
 
     m_pWallTile->m_pScene = layout;
     m_pWallTile->RemoveAllWindows();

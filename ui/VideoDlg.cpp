@@ -5,11 +5,18 @@
 #include "ui/WndStatic.h"
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
 const LONG kNoPoint = 0x7FFFFFFF;
 std::atomic<long> g_liveFloats{ 0 };
+
+// Every float that exists, so a source tile that goes can take its previews along.
+std::set<CVideoDlg*>& LiveFloats() {
+    static std::set<CVideoDlg*> floats;
+    return floats;
+}
 
 // The window the float is a child of, or null while it is still a popup.
 HWND ParentOf(HWND hwnd) {
@@ -22,8 +29,14 @@ CTVWallDlg* DisplayTileOf(HWND hwnd) {
 }
 }  // namespace
 
-CVideoDlg::CVideoDlg() : CDialog(IDD_VIDEO) { ++g_liveFloats; }
-CVideoDlg::~CVideoDlg() { --g_liveFloats; }
+CVideoDlg::CVideoDlg() : CDialog(IDD_VIDEO) {
+    ++g_liveFloats;
+    LiveFloats().insert(this);
+}
+CVideoDlg::~CVideoDlg() {
+    LiveFloats().erase(this);
+    --g_liveFloats;
+}
 
 long CVideoDlg::GetLiveCount() { return g_liveFloats; }
 
@@ -66,6 +79,13 @@ BOOL CVideoDlg::CreateHiddenChild(CWnd* parent) {
     return CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), parent);
 }
 
+std::vector<CVideoDlg*> CVideoDlg::FloatsOf(const CWndStatic* source) {
+    std::vector<CVideoDlg*> out;
+    for (CVideoDlg* f : LiveFloats())
+        if (source && f->m_pSourceTile == source) out.push_back(f);
+    return out;
+}
+
 BEGIN_MESSAGE_MAP(CVideoDlg, CDialog)
     ON_WM_KILLFOCUS()
     ON_WM_LBUTTONDOWN()
@@ -82,6 +102,10 @@ BOOL CVideoDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 std::wstring CVideoDlg::GetSourceName() const { return m_pSourceTile ? m_pSourceTile->m_szName : std::wstring(); }
+
+std::string CVideoDlg::GetSourceNameBytes() const {
+    return m_pSourceTile ? m_pSourceTile->GetNameBytes() : std::string();
+}
 
 std::wstring CVideoDlg::GetSourceDisplayName() const {
     return m_pSourceTile ? m_pSourceTile->m_strDisplayName : std::wstring();

@@ -5,6 +5,7 @@
 // be dragged again inside that tile. User-interface thread only.
 #include "framework/Afx.h"
 #include <string>
+#include <vector>
 
 class CWndStatic;
 
@@ -18,6 +19,8 @@ public:
     // The source tile's true and display names; empty without a source tile.
     std::wstring GetSourceName() const;
     std::wstring GetSourceDisplayName() const;
+    // The source's true name as the node sent its bytes (CWndStatic::GetNameBytes).
+    std::string GetSourceNameBytes() const;
     // Floats that exist now: every one is owned by a display tile or by a drag under way,
     // so once the views are cleared this is 0.
     static long GetLiveCount();
@@ -30,6 +33,8 @@ public:
     // screen (under Wine an X window made and destroyed again for each). Falls back to the
     // popup when the template cannot be read.
     BOOL CreateHiddenChild(CWnd* parent);
+    // The floats that exist now and show this source tile's preview.
+    static std::vector<CVideoDlg*> FloatsOf(const CWndStatic* source);
 
     POINT m_ptLast = { 0x7FFFFFFF, 0x7FFFFFFF };    // screen coordinates
     POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // screen coordinates

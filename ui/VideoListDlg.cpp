@@ -58,9 +58,23 @@ void VideoListDlg::ResetLayout() {
 
 RECT VideoListDlg::TileRect(CWndStatic* tile) const {
     RECT r;
+    if (m_places.Find(tile, &r)) return r;
     tile->GetWindowRect(&r);
     ScreenToClient(&r);
     return r;
+}
+
+RECT VideoListDlg::TileScreenRect(CWndStatic* tile) const {
+    RECT r = TileRect(tile);
+    POINT origin = { 0, 0 };
+    ClientToScreen(&origin);
+    ::OffsetRect(&r, origin.x, origin.y);
+    return r;
+}
+
+void VideoListDlg::PlaceTileWindow(CWndStatic* tile, const RECT& place) {
+    m_places.Set(tile, place);
+    tile->MoveWindow(CPagedPlaces::Shown(place), TRUE);
 }
 
 void VideoListDlg::MoveTiles(int dx, HRGN uncovered) {
@@ -68,10 +82,18 @@ void VideoListDlg::MoveTiles(int dx, HRGN uncovered) {
     std::vector<RECT> strips;
     HDWP batch = ::BeginDeferWindowPos(static_cast<int>(m_tiles.size()));
     for (CWndStatic* tile : m_tiles) {
-        RECT r = TileRect(tile);
-        strips.push_back(UncoveredStrip(r, dx));
+        RECT place = TileRect(tile);
+        ::OffsetRect(&place, dx, 0);
+        m_places.Set(tile, place);
+        // Tiles too far away to be put at their places wait where they are.
+        RECT before;
+        tile->GetWindowRect(&before);
+        ScreenToClient(&before);
+        const RECT after = CPagedPlaces::Shown(place);
+        if (::EqualRect(&before, &after)) continue;
+        strips.push_back(UncoveredStrip(before, after.left - before.left));
         if (batch)
-            batch = ::DeferWindowPos(batch, tile->m_hWnd, HWND_BOTTOM, r.left + dx, r.top, 0, 0,
+            batch = ::DeferWindowPos(batch, tile->m_hWnd, HWND_BOTTOM, after.left, after.top, 0, 0,
                                      SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     if (batch) ::EndDeferWindowPos(batch);
@@ -93,9 +115,9 @@ void VideoListDlg::PageLeft(int animate) {
     }
     int a;
     if (animate == 1 && m_bMoreLeft == 1) {
-        RECT panel, first;
+        RECT panel;
         GetWindowRect(&panel);
-        m_pFirstTile->GetWindowRect(&first);
+        const RECT first = TileScreenRect(m_pFirstTile);
         a = (panel.right - panel.left) + m_ptPress.x - m_ptLast.x;
         if (panel.left < first.left + a) {
             ShowButton(m_pBtnLeft, SW_HIDE);
@@ -117,9 +139,9 @@ void VideoListDlg::PageRight(int animate) {
     }
     int a;
     if (animate == 1 && m_bMoreRight == 1) {
-        RECT panel, last;
+        RECT panel;
         GetWindowRect(&panel);
-        m_pLastTile->GetWindowRect(&last);
+        const RECT last = TileScreenRect(m_pLastTile);
         a = (panel.right - panel.left) + m_ptLast.x - m_ptPress.x;
         if (last.right - a < panel.right) {
             ShowButton(m_pBtnRight, SW_HIDE);
@@ -151,6 +173,7 @@ void VideoListDlg::StopAllPreviewsOf(std::initializer_list<VideoListDlg*> lists)
     CStreamPlayer::StopAll(players.data(), players.size());
     for (VideoListDlg* list : lists) {
         if (!list) continue;
+        list->m_places.Clear();
         while (!list->m_tiles.empty()) {
             CWndStatic* tile = list->m_tiles.front();
             tile->DestroyWindow();
@@ -197,10 +220,12 @@ void VideoListDlg::OnMouseMove(UINT flags, POINT pt) {
 
 void VideoListDlg::OnLButtonUp(UINT, POINT) {
     const int d = m_ptLast.x - m_ptPress.x;
+    // Any drag that is not a page turn springs back, also one released a pixel away (the
+    // drag started further out).
     if (d > kPageDragPixels) PageLeft(1);
-    else if (d >= 2) PageRight(0);   // not far enough: the row springs back
+    else if (d >= 1) PageRight(0);
     else if (-d > kPageDragPixels) PageRight(1);
-    else if (-d >= 2) PageLeft(0);
+    else if (-d >= 1) PageLeft(0);
     m_bDragging = 0;
     m_ptPress = POINT{ kNoPoint, kNoPoint };
     m_ptLast = POINT{ kNoPoint, kNoPoint };

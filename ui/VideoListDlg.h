@@ -5,6 +5,7 @@
 // thread only.
 #include "framework/Afx.h"
 #include "framework/Gdi.h"
+#include "ui/PagedPlaces.h"
 #include <initializer_list>
 #include <list>
 
@@ -58,12 +59,19 @@ protected:
     // A drag released further than this turns the page; a shorter one springs back.
     static constexpr int kPageDragPixels = 100;
 
-    // A tile's rectangle in this panel's client coordinates.
+    // Where a tile lies in this panel's client coordinates: its place, which may be pages
+    // away and beyond where its window can be put.
     RECT TileRect(CWndStatic* tile) const;
+    // The same in screen coordinates.
+    RECT TileScreenRect(CWndStatic* tile) const;
+    // Gives a tile its place (client coordinates) and moves its window there, or just
+    // beyond the reach of window coordinates when it lies too far.
+    void PlaceTileWindow(CWndStatic* tile, const RECT& place);
     // Moves every tile sideways by dx in one batch; the strips they uncover are added to
     // uncovered, or invalidated at once when it is null.
     void MoveTiles(int dx, HRGN uncovered);
 
     CWnd* m_pBtnLeft = nullptr;
     CWnd* m_pBtnRight = nullptr;
+    CPagedPlaces m_places;
 };

@@ -10,6 +10,7 @@ CWndStatic* MakeTile(CWnd* parent, const SourceRecord& record) {
     tile->m_bOnline = record.bOnline;
     // The whole name the node sent: previews and switching commands name it exactly.
     tile->m_szName = Utf8ToWString(record.strName);
+    tile->m_strNameBytes = record.strName;
     tile->m_strDisplayName = Utf8ToWString(record.strAlias.empty() ? record.strName : record.strAlias);
     return tile;
 }
@@ -17,7 +18,7 @@ CWndStatic* MakeTile(CWnd* parent, const SourceRecord& record) {
 
 void CVideoListJDDlg::PlaceTile(CWndStatic* tile, const RECT& r) {
     tile->Create(IDD_WNDSTATIC, this);
-    tile->MoveWindow(r, TRUE);
+    PlaceTileWindow(tile, r);
     tile->ShowWindow(SW_SHOW);
     m_tiles.push_back(tile);
     RECT client;
@@ -107,6 +108,11 @@ void CVideoListJDDlg::AddFullScreenTile(const SourceRecord& record) {
 
 void CVideoListJDDlg::StartTilePreview(const char* name, const char* url) {
     if (!name) return;
-    for (CWndStatic* tile : m_tiles)
-        if (WStringToUtf8(tile->m_szName) == name) tile->m_player.Start(url, tile->m_hWnd);
+    // Two transmitters may bear one true name: each start is for the tiles not playing yet,
+    // so a tile already playing keeps its own stream (a player is started only when
+    // stopped), and an offline tile has nothing to play.
+    for (CWndStatic* tile : m_tiles) {
+        if (tile->GetNameBytes() != name || !tile->m_bOnline || tile->m_player.AreThreadsRunning()) continue;
+        tile->m_player.Start(url, tile->m_hWnd);
+    }
 }

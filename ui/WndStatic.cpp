@@ -79,13 +79,28 @@ CWndStatic::CWndStatic(CWnd* pParent) : CDialog(IDD_WNDSTATIC, pParent) {
     m_player.SetLabelStrip(GetLayoutMetrics()->m_nLabelHeight / 2);
 }
 
-CWndStatic::~CWndStatic() { DiscardFloat(); }
+CWndStatic::~CWndStatic() {
+    DiscardFloat();
+    // Copies of this preview that display tiles still hold would keep a pointer to a tile
+    // that no longer exists: they go with it, while its player can still let them go.
+    for (CVideoDlg* f : CVideoDlg::FloatsOf(this)) {
+        CTVWallDlg* owner = f->IsWindow() ? DisplayTileOf(::GetParent(f->m_hWnd)) : nullptr;
+        if (owner && owner->ReleasePreview(f)) continue;
+        if (f->m_hWnd) m_player.RemoveRenderWindow(f->m_hWnd);
+        f->m_pSourceTile = nullptr;
+    }
+}
 
 void CWndStatic::SetDropTargets(CDisplayWndListJDDlg* panel, CPngButton* allButton) {
     g_dropPanel = panel;
     g_allButton = allButton;
 }
 CDisplayWndListJDDlg* CWndStatic::GetDropPanel() { return g_dropPanel; }
+
+std::string CWndStatic::GetNameBytes() const {
+    if (!m_strNameBytes.empty() && Utf8ToWString(m_strNameBytes) == m_szName) return m_strNameBytes;
+    return WStringToUtf8(m_szName);
+}
 CPngButton* CWndStatic::GetAllButton() { return g_allButton; }
 
 void CWndStatic::ReleaseSharedImages() {
@@ -173,6 +188,9 @@ void CWndStatic::OnLButtonDown(UINT, POINT pt) {
 }
 
 void CWndStatic::OnMouseMove(UINT flags, POINT pt) {
+    // A press belongs to the button's one stroke: a move without it ends the press, so a
+    // button later pressed elsewhere and slid in finds no press here.
+    if (!(flags & MK_LBUTTON)) m_ptPress = POINT{ kNoPoint, kNoPoint };
     if (!(flags & MK_LBUTTON) || m_ptPress.x == kNoPoint) return;
     if (!m_bDragging) {
         const long long dx = pt.x - m_ptPress.x, dy = pt.y - m_ptPress.y;
@@ -198,6 +216,7 @@ void CWndStatic::OnMouseMove(UINT flags, POINT pt) {
 
 void CWndStatic::OnLButtonUp(UINT, POINT pt) {
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    m_ptPress = POINT{ kNoPoint, kNoPoint };
     SetAllHighlight(0);
     if (!m_pFloat) {
         m_bDragging = 0;
@@ -223,15 +242,12 @@ void CWndStatic::FinishDrop() {
     if (!text.empty()) SendMatrixSetText(text);
 }
 
-LRESULT CWndStatic::OnTileSwitch(WPARAM wParam, LPARAM) {
+LRESULT CWndStatic::OnTileSwitch(WPARAM, LPARAM) {
     // With no drag under way there is nothing to drop: the note only lets the capture go.
-    // A note from an earlier float (placed or discarded since) leaves a new drag alone.
-    if (!m_pFloat) {
-        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-        return 0;
-    }
-    if (reinterpret_cast<CVideoDlg*>(wParam) != m_pFloat) return 0;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_pFloat) return 0;
+    // The drag cannot end with a release any more: it ends here, and so does its press.
+    m_ptPress = POINT{ kNoPoint, kNoPoint };
     RECT r;
     m_pFloat->GetWindowRect(&r);
     if (IsOverAll(Centre(r))) DropOnAll();
@@ -276,7 +292,7 @@ void CWndStatic::DropOnDisplay(const RECT& r) {
 }
 
 std::string CWndStatic::BuildMatrixSetText() {
-    std::string text = WStringToUtf8(m_szName) + " ";
+    std::string text = GetNameBytes() + " ";
     const std::vector<HWND> windows = m_player.GetRenderWindows();
     // The first window is the tile's own; the drop placed the last one attached, unless a
     // copy for the switching report was attached during the drag: the float of the drop
@@ -291,7 +307,7 @@ std::string CWndStatic::BuildMatrixSetText() {
     if (!tile->m_strRxName.empty()) {
         text += tile->m_strRxName;
     } else {
-        for (const std::wstring& rx : tile->m_targetRx) text += WStringToUtf8(rx) + " ";
+        for (size_t i = 0; i < tile->m_targetRx.size(); ++i) text += tile->TargetRxBytes(i) + " ";
     }
     return text;
 }
@@ -305,7 +321,7 @@ void CWndStatic::DropOnAll() {
     CDisplayWndListJDDlg* panel = g_dropPanel;
     if (!panel || panel->m_tiles.empty()) return;
     CJsonDataManager* store = CJsonDataManager::GetInstance();
-    std::string text = WStringToUtf8(m_szName);
+    std::string text = GetNameBytes();
     if (panel->m_nMode == 1) {
         // Each receiver once; names are compared whole, so "RX-1" is not taken for a part
         // of "RX-10".

@@ -41,7 +41,7 @@ public:
     void SendMatrixSetText(const std::string& text);
 
     int m_bDragging = 0;
-    POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // client coordinates; kept after a drop
+    POINT m_ptPress = { 0x7FFFFFFF, 0x7FFFFFFF };   // client coordinates; "no press" after a release
     CVideoDlg* m_pFloat = nullptr;                  // owned while a drag lasts
     CStreamPlayer m_player;
     int m_bOnline = 0;
@@ -49,6 +49,12 @@ public:
     // The whole true name the node sent: previews, switching commands and the floats use it.
     std::wstring m_szName;
     std::wstring m_strDisplayName;
+    // The name's bytes as the node sent them (UTF-8 or not), for what goes back to the node
+    // and for finding the tile by name: a name that is not valid UTF-8 changes on its way
+    // through wide text. Empty for a tile made without them.
+    std::string m_strNameBytes;
+    // The bytes for m_szName: the node's while they still stand for it, else its UTF-8.
+    std::string GetNameBytes() const;
 
     DECLARE_MESSAGE_MAP()
 
