@@ -241,7 +241,7 @@ TEST(ManyPages, GroupOfSixtyWalls) {
     ASSERT_EQ(std::vector<CTVWallDlg*>{ s.panel.m_tiles.back() }, visible);
 
     PumpFor(200);
-    node.Mark();
+    node.ExpectNothingUnread();
     ASSERT_TRUE(MouseDrag(CentreOf(ScreenRect(source->m_hWnd)), CentreOf(ScreenRect(walls.back())), 20, 25));
     EXPECT_TRUE(node.WaitReceived("matrix set TX-400 RX-W60 \r\n")) << node.Received();
     EXPECT_EQ(1u, s.panel.m_tiles.back()->m_windows.size());
@@ -293,7 +293,7 @@ TEST(ManyPages, SourceRow) {
         << "the last page shows the last tile whole";
 
     PumpFor(200);
-    node.Mark();
+    node.ExpectNothingUnread();
     ASSERT_TRUE(MouseDrag(CentreOf(ScreenRect(last->m_hWnd)), CentreOf(ScreenRect(s.panel.m_tiles[0]->m_hWnd)), 20, 25));
     EXPECT_TRUE(node.WaitReceived("matrix set TX-400 RX-1\r\n")) << node.Received();
 }

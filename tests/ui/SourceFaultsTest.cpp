@@ -142,7 +142,7 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
         ASSERT_NE(tile, nullptr) << "no frames";
         c.before(s, tile);
         EXPECT_EQ(kNoPoint, tile->m_ptPress.x) << "the press ended with its stroke";
-        s.node.Mark();
+        s.node.ExpectNothingUnread();
         // The stroke that was reported: pressed on one display, through the live tile, on to
         // the other display, released there.
         const POINT start = CentreOfWnd(s.Display(0));
@@ -168,7 +168,7 @@ TEST(SourceTilePress, SwitchDropEndsThePress) {
     ASSERT_TRUE(s.Build());
     CWndStatic* tile = s.LiveTile("CAM-1", kLive1);
     ASSERT_NE(tile, nullptr) << "no frames";
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     const POINT c = CentreOfWnd(tile);
     ASSERT_TRUE(MouseMoveTo(c.x, c.y));
     ASSERT_TRUE(MouseLeftDown());
@@ -226,7 +226,7 @@ TEST(CommandNames, NameWithALineBreakSendsNothing) {
     const std::string name = "TX-01\r\nconfig set device sinkpower off";
     CWndStatic* tile = s.LiveTile(name, kLive1);
     ASSERT_NE(tile, nullptr) << "no frames";
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     const POINT c = CentreOfWnd(tile);
     ASSERT_TRUE(MouseMoveTo(c.x, c.y));
     ASSERT_TRUE(MouseLeftDown());
@@ -247,7 +247,7 @@ TEST(CommandNames, NameThatIsNotUtf8KeepsItsBytes) {
     const std::string name = "CAM-\xFF\xC3";
     CWndStatic* tile = s.LiveTile(name, kLive1);
     ASSERT_NE(tile, nullptr) << "the preview did not start by the node's name";
-    s.node.Mark();
+    s.node.ExpectNothingUnread();
     const POINT c = CentreOfWnd(tile);
     ASSERT_TRUE(MouseMoveTo(c.x, c.y));
     ASSERT_TRUE(MouseLeftDown());
