@@ -240,7 +240,10 @@ TEST(ManyPages, GroupOfSixtyWalls) {
     s.panel.GetVisibleTiles(visible);
     ASSERT_EQ(std::vector<CTVWallDlg*>{ s.panel.m_tiles.back() }, visible);
 
-    PumpFor(200);
+    // Each page turn asks for the switching report once.
+    std::string reports;
+    for (int page = 1; page < 60; ++page) reports += "matrix get\r\n";
+    EXPECT_TRUE(node.WaitReceived(reports)) << node.Received();
     node.ExpectNothingUnread();
     ASSERT_TRUE(MouseDrag(CentreOf(ScreenRect(source->m_hWnd)), CentreOf(ScreenRect(walls.back())), 20, 25));
     EXPECT_TRUE(node.WaitReceived("matrix set TX-400 RX-W60 \r\n")) << node.Received();

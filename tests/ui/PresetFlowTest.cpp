@@ -18,10 +18,12 @@ namespace {
 const char kNode[] = "127.0.0.170";
 const wchar_t kNodeW[] = L"127.0.0.170";
 const wchar_t kFixture[] = L"Fixture Group";
-const char kFixtureText[] = "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;matrix set T3 R9,";
+const char kFixtureText[] =
+    "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;scene connect Wall2-Pair null null;param set Wall2 Pair;"
+    "matrix set T3 R9,";
 
 // Fixture Group: the wall Wall1 (Quad 2x2 shown, and Left 2x1), showing T1, nothing, T2 and
-// T1; the wall Wall2, whose parameter names no layout of it, so none is chosen; the single
+// T1; the wall Wall2, whose parameter names no layout of it, so it shows its first (Pair); the single
 // display R9 showing T3, on the third page. Power Room: the display R1 and a wall of R2 and
 // R3 (offline). "100% Süd": one display. Dark Room: one offline display.
 viewtest::CInstallation Installation() {
@@ -83,8 +85,7 @@ std::string PexoraXml() { return uitest::ReadBinaryFile(theApp.m_strDataDir + L"
 // The operator opens the group with the real mouse and saves into slot 2 (the slot
 // dialog's own button, clicked): the node is asked for a fresh report, and the preset of
 // every page (the display R9 is on the third) is stored byte for byte under "preset2" and
-// the group's name, in the configuration file too; the wall without a chosen layout adds
-// nothing. Only slot 2's button becomes usable. No question: the slot was empty.
+// the group's name, in the configuration file too. Only slot 2's button becomes usable. No question: the slot was empty.
 TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
     Node node(Installation(), kNode);
     REQUIRE_NODE(node);
@@ -98,7 +99,9 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
         REQUIRE(WaitForFixtureView(dlg));
         testsupport::PumpFor(300);
         REQUIRE(dlg.m_displayPanel.m_tiles.size() == 3u);
-        EXPECT_EQ(dlg.m_displayPanel.m_tiles[1]->m_pScene, nullptr) << "Wall2's parameter names no layout";
+        // A parameter naming no layout of the wall is read as none named: the first layout.
+        REQUIRE(dlg.m_displayPanel.m_tiles[1]->m_pScene != nullptr);
+        EXPECT_EQ(dlg.m_displayPanel.m_tiles[1]->m_pScene->m_strName, "Wall2-Pair");
         for (CPngButton* b : { &dlg.m_btnPreset1, &dlg.m_btnPreset2, &dlg.m_btnPreset3 }) EXPECT_FALSE(b->IsWindowEnabled());
 
         const size_t before = node.Received().size();
@@ -281,8 +284,7 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
 
 // Display power after its question, clicked with the real mouse. In the location list:
 // every online receiver of every location (offline ones left out). In a group view: the
-// receivers of what its tiles show now, offline ones kept, a wall without a layout adding
-// nothing; the question names the group as it is, "%" and all. Cancel sends nothing.
+// receivers of what its tiles show now, offline ones kept; the question names the group as it is, "%" and all. Cancel sends nothing.
 TEST_F(PresetFlow, DisplayPowerInBothViews) {
     Node node(Installation(), kNode);
     REQUIRE_NODE(node);
@@ -314,7 +316,8 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R1 R2 R3\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on the displays of Power Room?");
         open(kFixture);
-        EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n");
+        // Wall2 shows its first layout (its parameter names none of it): Q5 and Q6 too.
+        EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off Q1 Q2 Q3 Q4 Q5 Q6 R9\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off the displays of Fixture Group?");
 
         open(L"100% Süd");

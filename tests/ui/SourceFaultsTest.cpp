@@ -142,7 +142,12 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
         ASSERT_NE(tile, nullptr) << "no frames";
         c.before(s, tile);
         EXPECT_EQ(kNoPoint, tile->m_ptPress.x) << "the press ended with its stroke";
+        // The tile holds the capture from its press, so the earlier stroke may itself have
+        // been a whole drag that left its preview on a display; only what the next stroke
+        // makes counts.
+        s.node.WaitReceived(s.node.Received());
         s.node.ExpectNothingUnread();
+        const int previewsBefore = CVideoDlg::GetLiveCount();
         // The stroke that was reported: pressed on one display, through the live tile, on to
         // the other display, released there.
         const POINT start = CentreOfWnd(s.Display(0));
@@ -156,7 +161,7 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
         ASSERT_TRUE(MoveThrough(POINT{ through.x + 40, through.y - 30 }, CentreOfWnd(s.Display(1))));
         ASSERT_TRUE(MouseLeftUp());
         PumpFor(100);
-        EXPECT_EQ(0, CVideoDlg::GetLiveCount());
+        EXPECT_EQ(previewsBefore, CVideoDlg::GetLiveCount()) << "the stroke made a float or a preview";
         EXPECT_TRUE(s.node.WaitReceived("")) << s.node.Received();
     }
 }
