@@ -10,20 +10,34 @@
 # end by themselves once the program has ended.
 set -u
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# Xvfb picks a free display number itself and reports it, so two runs started at the same
-# moment can never end up on one server.
-numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 </dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$numfile" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.05
-done
-n=$(head -n1 "$numfile" | tr -dc '0-9')
-rm -f "$numfile"
-if [ -z "$n" ]; then
+# The display number must be free on the whole machine, not only in this network namespace:
+# the program runs in a namespace of its own (scripts/wine-run.sh), where it reaches the X
+# server only through the socket file /tmp/.X11-unix/X<n>, which every namespace shares.
+# Xvfb's -displayfd judges a number by the socket it can bind in its own namespace and
+# takes no lock, so runs in two namespaces both got :0 and the second one's socket file
+# sent the first one's program to the other screen. The lock file /tmp/.X<n>-lock, which
+# Xvfb makes atomically when given the number, is what every namespace sees.
+n=
+xvfb_pid=
+for try in $(seq 100 499); do
+  [ -e "/tmp/.X$try-lock" ] && continue
+  Xvfb ":$try" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    # Ours once the lock names our server (another may have taken the number meanwhile).
+    if [ "$(tr -dc '0-9' <"/tmp/.X$try-lock" 2>/dev/null)" = "$xvfb_pid" ] && xdpyinfo -display ":$try" >/dev/null 2>&1; then
+      n=$try
+      break
+    fi
+    sleep 0.05
+  done
+  [ -n "$n" ] && break
   kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+done
+if [ -z "$n" ]; then
   echo "own-display.sh: no X display could be started" >&2
   exit 1
 fi
