@@ -24,6 +24,8 @@ namespace {
 
 const char kNoNodeAddress[] = "127.0.0.207";
 const char kNodeAddress[] = "127.0.0.208";
+// The sample installation's transmitters, on 127.0.0.209 to .214 (they do not stream here).
+const int kFirstTransmitter = 209;
 const char kPassword[] = "e2e-Secret";
 // The installation whose groups and transmitters are switched off, its node and streams
 // on addresses of their own.
@@ -115,7 +117,7 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
 TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     ASSERT_TRUE(WriteConfig(kNoNodeAddress, std::string("<Psw>") + kPassword + "</Psw>"));
     simtest::CSimProcess node;
-    START_NODE(node, SampleScenario(kNodeAddress), kNodeAddress);
+    START_NODE(node, SampleScenario(kNodeAddress, kFirstTransmitter, false), kNodeAddress);
 
     CClientProgram program;
     ASSERT_TRUE(program.Start());

@@ -77,21 +77,25 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-#define REQUIRE_NODE(sim)                                                                                 \
-    do {                                                                                                   \
-        if (!(sim).started) {                                                                              \
-            if (!(sim).cannotListen) FAIL() << "the simulated installation did not start";                  \
-            REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                                  \
-        }                                                                                                  \
+// A listener of the simulated installation that cannot bind fails the test at once with
+// the installation's own reason; only a privileged port refused to a known non-root user
+// skips it.
+#define REQUIRE_NODE(node)                                                                          \
+    do {                                                                                             \
+        if (!(node).started) {                                                                       \
+            if (!(node).cannotListen) FAIL() << "the simulated installation did not start: " << (node).why; \
+            REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (node).why + ")");                      \
+        }                                                                                            \
     } while (0)
 
 struct Node {
     simtest::CSimProcess sim;
     bool started = false, cannotListen = false;
+    std::string why;
     explicit Node(const viewtest::CInstallation& in) {
         started = sim.Start(in.Write(kNode), L"--address 127.0.0.150 --port 23");
-        if (!started)
-            for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
+        cannotListen = !started && sim.ListenFailure().find("cannot listen") != std::string::npos;
+        why = sim.ListenFailure();
     }
     // The command lines the node received, escaped as it records them, heartbeats left out.
     std::vector<std::string> Received() {
