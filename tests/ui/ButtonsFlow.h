@@ -139,6 +139,8 @@ public:
     ~SlotClicker() { CDialog::SetModalShownHook(nullptr); }
     void Choose(int slot) { Slot() = slot; }
     static int& Shown() { static int n = 0; return n; }
+    // Whether the dialog of the last showing is still there.
+    static bool Open() { return ::IsWindow(Dialog()) != FALSE; }
 
 private:
     static int& Slot() { static int s = 0; return s; }

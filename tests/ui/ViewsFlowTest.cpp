@@ -256,14 +256,18 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
 
         // The operator clicks the first location.
-        uitest::PumpUntil([] { return false; }, 300);
-        testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
+        REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
         CTVWallPXDlg* hall = nullptr;
         bool placed = uitest::PumpUntil([&] {
             hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
             return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
         }, 15000);
-        uitest::PumpUntil([] { return false; }, 500);
+        // The wall panels confirm their layouts once they have them.
+        auto confirmed = [&] {
+            const std::vector<std::string> now = node.Received();
+            return Count(now, "param set Hall Split\\r\\n") >= 1 && Count(now, "param set Lobby Pair\\r\\n") >= 1;
+        };
+        EXPECT_TRUE(uitest::PumpUntil(confirmed, 5000)) << "the walls did not confirm their layouts";
         asked = node.Received();
         REQUIRE(asked.size() >= 4u);
         EXPECT_EQ(asked[2], "param get Hall Lobby \\r\\n");
@@ -314,6 +318,11 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
                     PreviewsOn(desk)[0].source == L"PC-1");
         EXPECT_TRUE(spare && spare->m_strRxName == "RX-D2" && spare->m_windows.empty());
         EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n") >= 4, true);
+        // Each wall confirmed its layout once, also now that the pages' requests went out
+        // after those confirmations.
+        asked = node.Received();
+        EXPECT_EQ(Count(asked, "param set Hall Split\\r\\n"), 1u);
+        EXPECT_EQ(Count(asked, "param set Lobby Pair\\r\\n"), 1u);
         return true;
     }, 90000);
     EXPECT_EQ(r, uitest::kScriptDone);
