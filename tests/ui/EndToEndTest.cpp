@@ -243,12 +243,15 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
     const size_t reportsAsked = CountReceived(sim, "matrix get\\r\\n");
     ASSERT_TRUE(MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25));
+    // The next page once the wall's page has gone (its information panel, a child of the
+    // panel's too, goes with it): the one tile inside the panel is the display's.
     HWND desk = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         desk = nullptr;
+        if (ScreenRect(wall).right > p.left) return false;
         for (HWND c : VisibleChildren(panel)) {
             RECT r = ScreenRect(c);
-            if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
+            if (r.left >= p.left && r.right <= p.right) desk = c;
         }
         return desk && VisibleChildren(desk).size() == 1;
     }, 10000)) << "no single display with its source on the next page";

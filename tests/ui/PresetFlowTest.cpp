@@ -78,6 +78,29 @@ bool WaitForFixtureView(CPexoraDlg& dlg) {
 
 std::string PexoraXml() { return uitest::ReadBinaryFile(theApp.m_strDataDir + L"Pexora.xml"); }
 
+// The layout confirmations of the groups' walls when their view opens: Wall1 takes the
+// layout its parameter names, Wall2's names none; Power Room's wall has no parameter and
+// takes its first layout.
+const char kWall1Confirmed[] = "param set Wall1 Quad\\r\\n";
+const char kPowerWallConfirmed[] = "param set Pw Pair\\r\\n";
+
+// Opens the group as its location tile's click does and waits until its view has sent all
+// it sends on opening: the walls' question and the report asked for after its answer and,
+// for a wall that takes a layout, the layout's confirmation and the report asked for after
+// it (`confirmation` empty for a group without such a wall: a single report). Its preset
+// buttons and its walls' layouts are set by then.
+bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std::string& confirmation) {
+    const size_t asked = node.Count("matrix get\\r\\n");
+    const size_t confirmed = confirmation.empty() ? 0 : node.Count(confirmation);
+    OpenGroup(dlg, group);
+    const bool settled = uitest::PumpUntil([&] {
+        return dlg.GetStatusText() == group && node.Count("matrix get\\r\\n") >= asked + (confirmation.empty() ? 1 : 2) &&
+               (confirmation.empty() || node.Count(confirmation) > confirmed);
+    }, 8000);
+    if (!settled) ADD_FAILURE() << "the view of " << WStringToUtf8(group) << " did not come up";
+    return settled;
+}
+
 }  // namespace
 
 // The operator opens the group with the real mouse and saves into slot 2 (the slot
@@ -258,33 +281,25 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
     Boxes boxes({ IDOK });
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
-        // Opens the group; true once its view is up and has asked for its report (its preset
-        // buttons are set with the view).
-        auto open = [&](const wchar_t* group) {
-            const size_t asked = node.Count("matrix get\\r\\n");
-            OpenGroup(dlg, group);
-            return uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") > asked && dlg.GetStatusText() == group; },
-                                     8000);
-        };
-        REQUIRE(open(kFixture));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
-        REQUIRE(open(L"100% Süd"));
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another group's slot";
 
         config->SetIp(L"127.0.0.179");
-        REQUIRE(open(kFixture));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another node address";
         const size_t before = node.Received().size();
         dlg.ApplyPreset(1);
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
         // The link sends in order: what the preset sent would come before the walls'
         // question of the group opened next.
-        REQUIRE(open(kFixture));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         const std::vector<std::string> sent = node.After(before);
         EXPECT_EQ(sent.empty() ? std::string() : sent[0], "param get Wall1 Wall2 \\r\\n") << "nothing stored here, nothing sent";
 
         config->SetIp(kNodeW);
-        REQUIRE(open(kFixture));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
         const std::string xml = PexoraXml();
         const size_t ours = xml.find("DevIp=\"127.0.0.170\""), other = xml.find("DevIp=\"127.0.0.179\"");
@@ -307,14 +322,19 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
     Boxes boxes({ IDOK });
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
-        // The first line the node receives after the click (empty when none comes within
-        // 3 s; a line that came later would be the first of the next click's).
+        // The first power line the node receives after the click (empty when none comes
+        // within 3 s; one that came later would be the first of the next click's). The view
+        // may still be asking for reports meanwhile.
+        auto powerLine = [&](size_t after) {
+            for (const std::string& l : node.After(after))
+                if (l.compare(0, 27, "config set device sinkpower") == 0) return l;
+            return std::string();
+        };
         auto click = [&](CPngButton& b) {
             const size_t before = node.Received().size();
             EXPECT_TRUE(testsupport::ClickCentre(b));
-            uitest::PumpUntil([&] { return node.Received().size() > before; }, 3000);
-            std::vector<std::string> tail = node.After(before);
-            return tail.empty() ? std::string() : tail[0];
+            uitest::PumpUntil([&] { return !powerLine(before).empty(); }, 3000);
+            return powerLine(before);
         };
         // Q1 and Q3 are in both layouts of Wall1 and are named once for each, as each
         // location's layouts are listed in turn (a drop on All names each receiver once;
@@ -325,22 +345,14 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off all displays?");
 
-        // Opens the group; true once its view has chosen its layouts and asked for its report.
-        auto open = [&](const wchar_t* group) {
-            const size_t asked = node.Count("matrix get\\r\\n");
-            OpenGroup(dlg, group);
-            return uitest::PumpUntil([&] {
-                return node.Count("matrix get\\r\\n") > asked && dlg.GetStatusText() == group && theApp.m_bCellClickReady == 1;
-            }, 8000);
-        };
-        REQUIRE(open(L"Power Room"));
+        REQUIRE(OpenAndSettle(dlg, node, L"Power Room", kPowerWallConfirmed));
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R1 R2 R3\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on the displays of Power Room?");
-        REQUIRE(open(kFixture));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off the displays of Fixture Group?");
 
-        REQUIRE(open(L"100% Süd"));
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
         boxes.Answer({ IDCANCEL });
         struct Case {
             const wchar_t* text;
