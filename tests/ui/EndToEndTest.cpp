@@ -243,6 +243,9 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
     const size_t reportsAsked = CountReceived(sim, "matrix get\\r\\n");
     ASSERT_TRUE(MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25));
+    // The new page asks for its own report.
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") > reportsAsked; }, 5000))
+        << "the next page did not ask for its switching report";
     // The next page once the wall's page has gone (its information panel, a child of the
     // panel's too, goes with it): the one tile inside the panel is the display's.
     HWND desk = nullptr;
@@ -256,9 +259,6 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         return desk && VisibleChildren(desk).size() == 1;
     }, 10000)) << "no single display with its source on the next page";
     if (desk) {
-        // The new page asks for its own report.
-        EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") > reportsAsked; }, 5000))
-            << "the next page did not ask for its switching report";
         RECT d = ScreenRect(desk);
         ASSERT_TRUE(MouseDrag(CentreOf(tile1), { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25));
         EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
