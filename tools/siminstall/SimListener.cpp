@@ -42,8 +42,8 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
         m_listener = INVALID_SOCKET;
         if (m_retryBind) ::Sleep(100);
     }
-    // The socket layer's reason, as the node's own listener reports it: 10048 when another
-    // program holds the address, 10013 when the port is refused.
+    // The socket layer's reason (WSAGetLastError), as the node's own listener reports it.
+    // Wine gives 10013 also for an address that another socket holds.
     if (error) *error = "cannot listen on " + address + ":" + std::to_string(port) + " (error " + std::to_string(why) + ")";
     return false;
 }
