@@ -175,6 +175,9 @@ public:
     int m_bNormalLayout = 1;
     HICON m_hIcon = nullptr;
     CPngButton m_btnLogoRight;
+    // The timings each new node link of this window starts with: the product keeps the
+    // defaults; tests lengthen or shorten them before the window starts connecting.
+    NetTcpTimings m_linkTimings;
 
 protected:
     BOOL OnInitDialog() override;

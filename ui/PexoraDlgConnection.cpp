@@ -122,6 +122,7 @@ unsigned __stdcall ConnectThreadProc(void* param) {
     CPexoraDlg* dlg = static_cast<CPexoraDlg*>(param);
     CJDNetClient* client = CJDNetClient::GetInstance();
     client->SetServer(dlg->m_strConnectAddress.c_str(), kNodePort);
+    client->SetTimings(dlg->m_linkTimings);
     client->SetOwnerWnd(dlg);
     client->SetLinkOwner(dlg);
     int ok = client->ConnectServer();

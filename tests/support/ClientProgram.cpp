@@ -3,6 +3,7 @@
 #include "tests/support/MouseInput.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
+#include <map>
 
 namespace clienttest {
 
@@ -19,13 +20,24 @@ bool WriteConfig(const std::string& nodeAddress, const std::string& more) {
                                                  "</IP><Language>1</Language>" + more + "</Local>\n");
 }
 
-std::wstring SampleScenario(const std::string& address, bool withTransmitters) {
+std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams) {
     Json::Value root;
     Json::Reader().parse(apptest::ReadBytes(simtest::ExeDir() + L"sample-scenario.json"), root);
     root["node"]["address"] = address;
     root["node"]["port"] = 23;
-    if (!withTransmitters) root["transmitters"] = Json::Value(Json::arrayValue);
     root["logo"]["address"] = address;
+    // The devices name each transmitter's address for the client; the transmitter list says
+    // where the stream listens: both move together, in the list's order.
+    std::map<std::string, std::string> moved;
+    for (Json::Value& t : root["transmitters"]) {
+        const std::string to = "127.0.0." + std::to_string(firstTransmitter + static_cast<int>(moved.size()));
+        moved[t["address"].asString()] = to;
+        t["address"] = to;
+    }
+    for (Json::Value& d : root["devices"])
+        if (d.get("deviceType", "").asString() == "Transmitter" && moved.count(d.get("ip", "").asString()))
+            d["ip"] = moved[d["ip"].asString()];
+    if (!streams) root["transmitters"] = Json::Value(Json::arrayValue);
     wchar_t dir[MAX_PATH], file[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
     ::GetTempFileNameW(dir, L"e2e", 0, file);
@@ -37,11 +49,7 @@ std::wstring NodeArguments(const std::string& address) {
     return L"--address " + std::wstring(address.begin(), address.end()) + L" --port 23";
 }
 
-bool CannotListen(simtest::CSimProcess& sim) {
-    for (const std::string& l : sim.Lines())
-        if (l.find("cannot listen") != std::string::npos) return true;
-    return false;
-}
+bool CannotListen(simtest::CSimProcess& sim) { return sim.ListenFailure().find("cannot listen") != std::string::npos; }
 
 std::vector<std::string> Received(simtest::CSimProcess& sim) {
     std::vector<std::string> out;

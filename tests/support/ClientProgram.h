@@ -22,9 +22,11 @@ std::string ReadConfig();
 bool WriteConfig(const std::string& nodeAddress, const std::string& more = std::string());
 
 // The sample installation (sample-scenario.json beside the test) with its node and logo on
-// the address, port 23, written to a temporary file; without its transmitters' streams
-// unless asked (their addresses are shared by the tests that use them).
-std::wstring SampleScenario(const std::string& address, bool withTransmitters = false);
+// the address, port 23, written to a temporary file. Its transmitters are moved to
+// addresses of the caller's own, 127.0.0.<firstTransmitter> and the five after it (the
+// sample's own ones are those of the run command's installation), and stream only when
+// asked.
+std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams);
 
 // The arguments of SimInstall.exe for a node on port 23 of the address.
 std::wstring NodeArguments(const std::string& address);
@@ -89,11 +91,13 @@ bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button)
 }  // namespace clienttest
 
 // In a test body: starts the simulated installation with its node on port 23 of the
-// address. When it cannot listen there (or on its transmitters' port 80) the test skips
-// only where that may be refused, and fails otherwise (REQUIRE_PRIVILEGED_LISTEN of
-// tests/ui/PrivilegedPort.h, which the test includes).
-#define START_NODE(sim, scenario, address)                                                         \
-    if (!(sim).Start((scenario), clienttest::NodeArguments(address))) {                           \
-        ASSERT_TRUE(clienttest::CannotListen(sim)) << "the simulated installation did not start"; \
-        REQUIRE_PRIVILEGED_LISTEN(false, "the simulated installation's fixed ports");              \
+// address. A listener of it that cannot bind (the node, a transmitter or the logo server)
+// fails the test at once with the installation's own reason; it skips only where the
+// privileged port may be refused (REQUIRE_PRIVILEGED_LISTEN of tests/ui/PrivilegedPort.h,
+// which the test includes).
+#define START_NODE(sim, scenario, address)                                                      \
+    if (!(sim).Start((scenario), clienttest::NodeArguments(address))) {                        \
+        ASSERT_TRUE(clienttest::CannotListen(sim))                                             \
+            << "the simulated installation did not start: " << (sim).ListenFailure();          \
+        REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (sim).ListenFailure() + ")");                               \
     }

@@ -38,9 +38,31 @@ bool MoveAndConfirm(int x, int y) {
     return PumpUntil([&] { return PointerAt(x, y); }, 2000) && WaitInputHandled();
 }
 
+// Wine: an injected move warps the X pointer inside a pointer grab, and the grab's crossing
+// event reaches the desktop's thread (explorer.exe), which did not warp and so passes on
+// the position from before the warp as new mouse input. That echo can come hundreds of
+// milliseconds late on a loaded machine and put the pointer back where an earlier step
+// left it; a button pressed or released then lands there. Before a press or a release the
+// echoes are brought in: a read of the screen makes the X server handle this thread's
+// warp, a message to the desktop window makes its thread handle the crossing events
+// queued before it answers, and a move that an echo undid is sent again.
+bool Settle(int x, int y) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!PointerAt(x, y) && !MoveAndConfirm(x, y)) continue;
+        HDC screen = ::GetDC(nullptr);
+        ::GetPixel(screen, x, y);
+        ::ReleaseDC(nullptr, screen);
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        if (!WaitInputHandled()) continue;
+        if (PointerAt(x, y)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool MouseMoveTo(int x, int y) { return MoveAndConfirm(x, y); }
+bool MouseMoveTo(int x, int y) { return MoveAndConfirm(x, y) && Settle(x, y); }
 bool MouseLeftDown() { Send(MOUSEEVENTF_LEFTDOWN, 0, 0); return WaitInputHandled(); }
 bool MouseLeftUp() { Send(MOUSEEVENTF_LEFTUP, 0, 0); return WaitInputHandled(); }
 
@@ -50,6 +72,7 @@ bool MouseDrag(POINT from, POINT to, int steps, DWORD stepMs) {
         ok = MoveAndConfirm(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps) && ok;
         PumpFor(stepMs);
     }
+    ok = Settle(to.x, to.y) && ok;
     return MouseLeftUp() && ok;
 }
 

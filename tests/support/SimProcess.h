@@ -24,7 +24,10 @@ class CSimProcess {
 public:
     ~CSimProcess() { Stop(); }
 
-    // Starts the node on a free port of 127.0.0.1 with the given scenario file.
+    // Starts the node on a free port of 127.0.0.1 with the given scenario file (the extra
+    // arguments may name another address and port). False when the installation does not
+    // listen: the node could not bind (the program then ends), or a transmitter or the logo
+    // server was left out; ListenFailure() then gives the program's own line saying why.
     bool Start(const std::wstring& scenario, const std::wstring& extraArgs = L"") {
         SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
         HANDLE outWrite, inRead;
@@ -52,14 +55,25 @@ public:
         ::CloseHandle(pi.hThread);
         m_process = pi.hProcess;
         m_reader = std::thread([this] { Read(); });
+        // The program reports a listener it had to leave out on its error output, which
+        // shares the pipe, before its "listening" line; one that ends (its node could not
+        // bind) closes the pipe, so neither case waits for the bound.
         std::string listening;
-        if (!WaitLine("listening ", 10000, &listening)) {
+        if (!WaitLine("listening ", 10000, &listening, true)) {
+            m_failure = FirstLine("cannot listen");
+            if (m_failure.empty()) m_failure = FirstLine("SimInstall: ");
             for (const std::string& l : Lines()) fprintf(stderr, "SimInstall: %s\n", l.c_str());
+            if (m_failure.empty()) m_failure = "no \"listening\" line from SimInstall.exe";
             return false;
         }
+        m_failure = FirstLine(" left out: ");
+        if (!m_failure.empty()) return false;
         m_port = atoi(listening.substr(listening.find_last_of(' ') + 1).c_str());
         return m_port > 0;
     }
+
+    // Why Start returned false, as the simulated installation said it; empty after a start.
+    const std::string& ListenFailure() const { return m_failure; }
 
     int Port() const { return m_port; }
 
@@ -71,18 +85,21 @@ public:
         return WaitLine("ok " + line, timeoutMs);
     }
 
-    // Waits for an output line that starts with the prefix (or, prefix "*x", contains x).
-    bool WaitLine(const std::string& prefix, DWORD timeoutMs, std::string* found = nullptr) {
+    // Waits for an output line that starts with the prefix (or, prefix "*x", contains x);
+    // with untilEnd, no longer than the program's output lasts.
+    bool WaitLine(const std::string& prefix, DWORD timeoutMs, std::string* found = nullptr, bool untilEnd = false) {
         std::unique_lock<std::mutex> lock(m_lock);
-        const bool ok = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        bool seen = false;
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
             for (const std::string& l : m_lines)
                 if (Matches(l, prefix)) {
                     if (found) *found = l;
+                    seen = true;
                     return true;
                 }
-            return false;
+            return untilEnd && m_ended;
         });
-        return ok;
+        return seen;
     }
     std::vector<std::string> Lines() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -112,6 +129,12 @@ public:
     }
 
 private:
+    std::string FirstLine(const std::string& part) {
+        for (const std::string& l : Lines())
+            if (l.find(part) != std::string::npos) return l;
+        return std::string();
+    }
+
     static bool Matches(const std::string& line, const std::string& prefix) {
         if (!prefix.empty() && prefix[0] == '*') return line.find(prefix.substr(1)) != std::string::npos;
         return line.compare(0, prefix.size(), prefix) == 0;
@@ -133,6 +156,9 @@ private:
             }
             m_changed.notify_all();
         }
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended = true;
+        m_changed.notify_all();
     }
 
     HANDLE m_process = nullptr;
@@ -143,6 +169,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
+    bool m_ended = false;   // the program's output has ended
+    std::string m_failure;
 };
 
 }  // namespace simtest

@@ -26,12 +26,15 @@
 
 namespace buttontest {
 
-#define REQUIRE_NODE(node)                                                                  \
-    do {                                                                                     \
-        if (!(node).started) {                                                               \
-            if (!(node).cannotListen) FAIL() << "the simulated installation did not start";   \
-            REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                   \
-        }                                                                                    \
+// A listener of the simulated installation that cannot bind fails the test at once with
+// the installation's own reason; only a privileged port refused to a known non-root user
+// skips it.
+#define REQUIRE_NODE(node)                                                                          \
+    do {                                                                                             \
+        if (!(node).started) {                                                                       \
+            if (!(node).cannotListen) FAIL() << "the simulated installation did not start: " << (node).why; \
+            REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (node).why + ")");                      \
+        }                                                                                            \
     } while (0)
 
 // Inside a script step: a failed requirement ends the script.
@@ -45,9 +48,11 @@ namespace buttontest {
 struct Node {
     simtest::CSimProcess sim;
     bool started = false, cannotListen = false;
+    std::string why;
     Node(const viewtest::CInstallation& in, const std::string& address, bool streams = true) {
         started = sim.Start(in.Write(address, streams), clienttest::NodeArguments(address));
         cannotListen = !started && clienttest::CannotListen(sim);
+        why = sim.ListenFailure();
     }
     // The command lines the node received, escaped as it records them, without heartbeats.
     std::vector<std::string> Received() { return clienttest::Received(sim); }
@@ -134,6 +139,8 @@ public:
     ~SlotClicker() { CDialog::SetModalShownHook(nullptr); }
     void Choose(int slot) { Slot() = slot; }
     static int& Shown() { static int n = 0; return n; }
+    // Whether the dialog of the last showing is still there.
+    static bool Open() { return ::IsWindow(Dialog()) != FALSE; }
 
 private:
     static int& Slot() { static int s = 0; return s; }

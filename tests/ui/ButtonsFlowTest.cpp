@@ -7,6 +7,7 @@
 #include "app/Helpers.h"
 #include "ui/EnvironmentDlg.h"
 #include "ui/WndStatic.h"
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -48,14 +49,14 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-// The play threads that made a pass since the last Reset: a player that keeps running
-// shows up here.
+// The players whose play threads made a pass since the last Reset, each with the id of
+// that thread: a player that keeps running shows up here.
 struct PlayPasses {
     static std::mutex& Lock() { static std::mutex m; return m; }
-    static std::set<CStreamPlayer*>& Seen() { static std::set<CStreamPlayer*> s; return s; }
+    static std::map<CStreamPlayer*, DWORD>& Seen() { static std::map<CStreamPlayer*, DWORD> s; return s; }
     static void Hook(CStreamPlayer* p) {
         std::lock_guard<std::mutex> g(Lock());
-        Seen().insert(p);
+        Seen()[p] = ::GetCurrentThreadId();
     }
     PlayPasses() { CStreamPlayer::SetPlayPassHook(&Hook); }
     ~PlayPasses() { CStreamPlayer::SetPlayPassHook(nullptr); }
@@ -65,8 +66,53 @@ struct PlayPasses {
     }
     std::set<CStreamPlayer*> Now() {
         std::lock_guard<std::mutex> g(Lock());
-        return Seen();
+        std::set<CStreamPlayer*> players;
+        for (const auto& p : Seen()) players.insert(p.first);
+        return players;
     }
+    DWORD ThreadOf(CStreamPlayer* p) {
+        std::lock_guard<std::mutex> g(Lock());
+        auto it = Seen().find(p);
+        return it == Seen().end() ? 0 : it->second;
+    }
+    // Pumps this thread's messages until every one of the players made a pass since the
+    // last Reset; false after timeoutMs.
+    bool WaitForPasses(const std::set<CStreamPlayer*>& players, DWORD timeoutMs) {
+        return testsupport::PumpUntil([&] {
+            const std::set<CStreamPlayer*> seen = Now();
+            for (CStreamPlayer* p : players)
+                if (!seen.count(p)) return false;
+            return true;
+        }, timeoutMs);
+    }
+};
+
+// The play threads of a list's players, held open while they run, so that their end can
+// be waited for once the players themselves are gone.
+class PlayThreads {
+public:
+    PlayThreads(PlayPasses& passes, const std::set<CStreamPlayer*>& players) {
+        for (CStreamPlayer* p : players)
+            if (DWORD id = passes.ThreadOf(p))
+                if (HANDLE h = ::OpenThread(SYNCHRONIZE, FALSE, id)) m_threads.push_back(h);
+    }
+    ~PlayThreads() {
+        for (HANDLE h : m_threads) ::CloseHandle(h);
+    }
+    PlayThreads(const PlayThreads&) = delete;
+    PlayThreads& operator=(const PlayThreads&) = delete;
+    size_t Count() const { return m_threads.size(); }
+    // Pumps this thread's messages until every thread has ended; false after timeoutMs.
+    bool EndWithin(DWORD timeoutMs) {
+        return testsupport::PumpUntil([&] {
+            for (HANDLE h : m_threads)
+                if (::WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+            return true;
+        }, timeoutMs);
+    }
+
+private:
+    std::vector<HANDLE> m_threads;
 };
 
 std::set<CStreamPlayer*> PlayersOf(const VideoListDlg& list) {
@@ -84,11 +130,10 @@ bool Playing(const VideoListDlg& list, size_t tiles) {
     return true;
 }
 
-// The players that made passes during ms, once the ones stopping have had their time.
-std::set<CStreamPlayer*> RunningFor(PlayPasses& passes, DWORD ms) {
-    testsupport::PumpFor(300);
+// The players that make passes from now on, once each of `expected` has made one (bounded).
+std::set<CStreamPlayer*> RunningNow(PlayPasses& passes, const std::set<CStreamPlayer*>& expected) {
     passes.Reset();
-    testsupport::PumpFor(ms);
+    EXPECT_TRUE(passes.WaitForPasses(expected, 15000)) << "a player that should run made no pass";
     return passes.Now();
 }
 
@@ -130,6 +175,21 @@ struct Row {
     const char* state;
     std::vector<CPngButton*> visible, hidden;
 };
+void ExpectRow(const Row& row);
+
+bool RowHolds(const Row& row) {
+    for (CPngButton* b : row.visible)
+        if (!b->IsWindowVisible()) return false;
+    for (CPngButton* b : row.hidden)
+        if (b->IsWindowVisible()) return false;
+    return true;
+}
+
+// Waits (bounded) for the state's buttons, then checks them one by one.
+void WaitRow(const Row& row) {
+    testsupport::PumpUntil([&] { return RowHolds(row); }, 5000);
+    ExpectRow(row);
+}
 
 void ExpectRow(const Row& row) {
     SCOPED_TRACE(row.state);
@@ -193,60 +253,61 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
     REQUIRE_NODE(node);
     Dialogs dialogs;
     CMainDlg dlg;
+    // The connect thread pauses after connecting before it reports (half a second in the
+    // product); made long, it leaves the first steps in the connecting state however slowly
+    // the window first paints.
+    dlg.m_linkTimings.connectServerSettleMs = 5000;
     bool first = true;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         if (first) {
-            // The connect thread waits half a second after connecting: still connecting now.
             first = false;
             EXPECT_EQ(dlg.GetConnectStatus(), 0);
             ExpectRow(Connecting(dlg, "connecting"));
-            testsupport::ClickCentre(dlg.m_btnSetting);
+            EXPECT_TRUE(testsupport::ClickCentre(dlg.m_btnSetting));
+            EXPECT_EQ(dlg.GetConnectStatus(), 0) << "the click came while connecting";
             EXPECT_EQ(dialogs.settings, 0) << "Setting opens nothing while connecting";
             return false;
         }
         REQUIRE(WaitForLocations(dlg, 3));
-        testsupport::PumpFor(300);
-        ExpectRow(LocationList(dlg));
-        testsupport::ClickCentre(dlg.m_btnSetting);
+        WaitRow(LocationList(dlg));
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnSetting));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.settings == 1; }, 5000)) << "Setting opened nothing";
         EXPECT_EQ(dialogs.settings, 1);
 
-        testsupport::ClickCentre(*LocationTile(dlg, 1));   // Desk Group, with its environment page
+        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 1)));   // Desk Group, with its environment page
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        testsupport::PumpFor(300);
-        ExpectRow(GroupView(dlg, true));
-        testsupport::ClickCentre(dlg.m_btnEnviroCall);
+        WaitRow(GroupView(dlg, true));
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnEnviroCall));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.environments == 1; }, 5000)) << "EnviroCall opened nothing";
         EXPECT_EQ(dialogs.environments, 1);
         EXPECT_EQ(dialogs.url, kEnviroUrl);
 
-        testsupport::ClickCentre(dlg.m_btnBack);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         REQUIRE(WaitForLocations(dlg, 3));
-        testsupport::PumpFor(300);
-        ExpectRow(LocationList(dlg));
-        testsupport::ClickCentre(*LocationTile(dlg, 2));   // Plain Group, without one
+        WaitRow(LocationList(dlg));
+        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 2)));   // Plain Group, without one
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
-        testsupport::PumpFor(300);
-        ExpectRow(GroupView(dlg, false));
+        WaitRow(GroupView(dlg, false));
         // The environment switch off: no EnviroCall even for a group with a page.
         CLocalConfig::GetInstance()->m_nEnviro = 0;
         OpenGroup(dlg, L"Desk Group");
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        testsupport::PumpFor(300);
-        ExpectRow(GroupView(dlg, false));
+        WaitRow(GroupView(dlg, false));
 
-        testsupport::ClickCentre(dlg.m_btnBack);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        testsupport::PumpFor(300);
-        testsupport::ClickCentre(dlg.m_btnTxFullScreen);
+        WaitRow(LocationList(dlg));
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnTxFullScreen));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_fullScreenList.m_tiles.size() == kTransmitters; }, 8000));
-        testsupport::PumpFor(300);
-        ExpectRow(FullScreen(dlg));
-        EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the full-screen list has a second page";
+        WaitRow(FullScreen(dlg));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_btnVideoListRight.IsWindowVisible() != FALSE; }, 5000))
+            << "the full-screen list has a second page";
         EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible());
 
-        testsupport::ClickCentre(dlg.m_btnBack);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        testsupport::PumpFor(300);
-        ExpectRow(LocationList(dlg));
+        WaitRow(LocationList(dlg));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_btnVideoListRight.IsWindowVisible() != FALSE; }, 5000));
         const RECT list = ClientRectOf(dlg, dlg.m_sourceList), left = ClientRectOf(dlg, dlg.m_btnVideoListLeft),
                    right = ClientRectOf(dlg, dlg.m_btnVideoListRight);
         EXPECT_EQ(left.left, list.left - 96);
@@ -266,9 +327,9 @@ TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
     CMainDlg dlg;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         REQUIRE(uitest::PumpUntil([&] { return dlg.GetConnectStatus() == -1 && dlg.m_bConnecting == 0; }, 15000));
-        testsupport::PumpFor(300);
-        ExpectRow(Connecting(dlg, "failed"));
-        testsupport::ClickCentre(dlg.m_btnSetting);
+        WaitRow(Connecting(dlg, "failed"));
+        // The click has arrived once the call returns: nothing it could open has opened.
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnSetting));
         EXPECT_EQ(dialogs.settings, 0);
         return true;
     }, 30000);
@@ -293,13 +354,20 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             SCOPED_TRACE(round);
             std::vector<HWND> normalTiles;
             for (CWndStatic* t : dlg.m_sourceList.m_tiles) normalTiles.push_back(t->m_hWnd);
-            testsupport::ClickCentre(dlg.m_btnTxFullScreen);
+            // The normal list's play threads, each seen running, held to see them end.
+            const std::set<CStreamPlayer*> normal = PlayersOf(dlg.m_sourceList);
+            passes.Reset();
+            REQUIRE(passes.WaitForPasses(normal, 15000));
+            PlayThreads normalThreads(passes, normal);
+            REQUIRE(normalThreads.Count() == normal.size());
+            REQUIRE(testsupport::ClickCentre(dlg.m_btnTxFullScreen));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_fullScreenList, kTransmitters); }, 15000));
             EXPECT_EQ(dlg.m_bNormalLayout, 0);
             EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
             for (HWND h : normalTiles) EXPECT_FALSE(::IsWindow(h)) << "a tile of the normal list is left";
             EXPECT_EQ(dlg.m_sourceRecords.size(), kTransmitters);
-            const std::set<CStreamPlayer*> running = RunningFor(passes, 800);
+            EXPECT_TRUE(normalThreads.EndWithin(20000)) << "a play thread of the normal list runs on";
+            const std::set<CStreamPlayer*> running = RunningNow(passes, PlayersOf(dlg.m_fullScreenList));
             EXPECT_FALSE(running.empty());
             EXPECT_TRUE(IsSubset(running, PlayersOf(dlg.m_fullScreenList))) << "a player of the normal list still runs";
             // A window of its own each time: the mark left on the last one is not on it.
@@ -320,26 +388,32 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
                 // The first page holds 15 tiles; VideoListRight turns to the second.
                 CWndStatic* first = dlg.m_fullScreenList.m_tiles.front();
                 const RECT before = ClientRectOf(dlg.m_fullScreenList, *first);
-                testsupport::ClickCentre(dlg.m_btnVideoListRight);
-                testsupport::PumpFor(300);
+                REQUIRE(testsupport::ClickCentre(dlg.m_btnVideoListRight));
+                uitest::PumpUntil([&] { return ClientRectOf(dlg.m_fullScreenList, *first).left != before.left; }, 5000);
                 const RECT after = ClientRectOf(dlg.m_fullScreenList, *first);
                 EXPECT_EQ(before.left - after.left, at.right - at.left) << "the full-screen list turned one page";
-                EXPECT_TRUE(dlg.m_btnVideoListLeft.IsWindowVisible());
+                EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_btnVideoListLeft.IsWindowVisible() != FALSE; }, 5000));
                 EXPECT_FALSE(dlg.m_btnVideoListRight.IsWindowVisible());
-                testsupport::ClickCentre(dlg.m_btnVideoListLeft);
-                testsupport::PumpFor(300);
-                EXPECT_EQ(ClientRectOf(dlg.m_fullScreenList, *first).left, before.left);
+                REQUIRE(testsupport::ClickCentre(dlg.m_btnVideoListLeft));
+                EXPECT_TRUE(uitest::PumpUntil([&] { return ClientRectOf(dlg.m_fullScreenList, *first).left == before.left; }, 5000))
+                    << "the list did not turn back";
             }
 
-            testsupport::ClickCentre(dlg.m_btnBack);
+            const std::set<CStreamPlayer*> large = PlayersOf(dlg.m_fullScreenList);
+            passes.Reset();
+            REQUIRE(passes.WaitForPasses(large, 15000));
+            PlayThreads largeThreads(passes, large);
+            REQUIRE(largeThreads.Count() == large.size());
+            REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+            EXPECT_TRUE(largeThreads.EndWithin(20000)) << "a play thread of the full-screen list runs on";
             EXPECT_EQ(dlg.m_bNormalLayout, 1);
             EXPECT_TRUE(dlg.m_fullScreenList.m_tiles.empty());
             EXPECT_TRUE(::IsWindow(list)) << "Back only empties and hides the full-screen list";
             EXPECT_FALSE(::IsWindowVisible(list));
             EXPECT_TRUE(dlg.m_sourceList.IsWindowVisible());
             EXPECT_TRUE(dlg.m_displayPanel.IsWindowVisible());
-            const std::set<CStreamPlayer*> after = RunningFor(passes, 800);
+            const std::set<CStreamPlayer*> after = RunningNow(passes, PlayersOf(dlg.m_sourceList));
             EXPECT_FALSE(after.empty());
             EXPECT_TRUE(IsSubset(after, PlayersOf(dlg.m_sourceList))) << "a full-screen player still runs";
         }
@@ -362,37 +436,34 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
-        testsupport::PumpFor(300);
-        testsupport::ClickCentre(*LocationTile(dlg, 0));
+        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 0)));
         REQUIRE(uitest::PumpUntil([&] {
             return dlg.m_displayPanel.m_tiles.size() == 2 && dlg.m_displayPanel.m_tiles[1]->m_pScene &&
                    theApp.m_bCellClickReady == 1;
         }, 10000));
-        testsupport::PumpFor(500);
-        REQUIRE(dlg.m_btnTvWallRight.IsWindowVisible());
+        REQUIRE(uitest::PumpUntil([&] { return dlg.m_btnTvWallRight.IsWindowVisible() != FALSE; }, 5000));
         const size_t asked = node.Count("matrix get\\r\\n");
-        testsupport::ClickCentre(dlg.m_btnTvWallRight);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnTvWallRight));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 1 && node.Count("matrix get\\r\\n") == asked + 1; },
                                       5000));
-        testsupport::PumpFor(300);
-        EXPECT_TRUE(dlg.m_btnTvWallLeft.IsWindowVisible());
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_btnTvWallLeft.IsWindowVisible() != FALSE; }, 5000));
         EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
-        testsupport::ClickCentre(dlg.m_btnTvWallLeft);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnTvWallLeft));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 0 && node.Count("matrix get\\r\\n") == asked + 2; },
                                       5000));
-        testsupport::PumpFor(300);
+        uitest::PumpUntil([&] { return dlg.m_btnTvWallRight.IsWindowVisible() != FALSE; }, 5000);
 
         dlg.SetStatusText(L"something else");
-        testsupport::ClickCentre(dlg.m_btnBack);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         EXPECT_TRUE(WaitForLocations(dlg, 3));
-        testsupport::PumpFor(300);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == uitest::kConnected; }, 5000));
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_TRUE(dlg.m_displayPanel.m_strGroupName.empty());
-        ExpectRow(LocationList(dlg));
+        WaitRow(LocationList(dlg));
         EXPECT_FALSE(dlg.m_btnTvWallLeft.IsWindowVisible());
         EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
         EXPECT_EQ(std::vector<CWndStatic*>(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end()), sources);
-        EXPECT_EQ(RunningFor(passes, 800), players) << "the source previews run on";
+        EXPECT_EQ(RunningNow(passes, players), players) << "the source previews run on";
 
         // Back while the location list is shown (the button is hidden there; its command
         // still arrives): the list is built again, the connected text stays.
@@ -404,7 +475,7 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         REQUIRE(WaitForLocations(dlg, 3));
         EXPECT_FALSE(::GetPropW(LocationTile(dlg, 0)->m_hWnd, L"HalvaneTestMark")) << "the location list was built anew";
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
-        EXPECT_EQ(RunningFor(passes, 800), players);
+        EXPECT_EQ(RunningNow(passes, players), players);
         return true;
     }, 90000);
     EXPECT_EQ(r, uitest::kScriptDone);

@@ -22,6 +22,9 @@ namespace {
 const char kNodeAddress[] = "127.0.0.81";
 const char kNoNodeAddress[] = "127.0.0.82";
 const char kDeepNodeAddress[] = "127.0.0.83";
+// The sample installation's six transmitters stream on 127.0.0.84 to .89, addresses of
+// this program's own (the sample file's own are those of the run command's installation).
+const int kFirstTransmitter = 84;
 
 bool IsRed(const Rgb& c) { return c.r > 150 && c.g < 70 && c.b < 70; }
 bool IsDarkText(const Rgb& c) { return c.r < 90 && c.g < 90 && c.b < 90; }
@@ -41,7 +44,7 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     CGdiplusSession gdiplus;
     ASSERT_TRUE(WriteConfig(kNodeAddress));
     ::DeleteFileW((apptest::DataDir() + L"logo.png").c_str());
-    const std::wstring scenario = SampleScenario(kNodeAddress);
+    const std::wstring scenario = SampleScenario(kNodeAddress, kFirstTransmitter, false);
     auto sim = std::make_unique<simtest::CSimProcess>();
     START_NODE(*sim, scenario, kNodeAddress);
 
@@ -53,30 +56,33 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW((apptest::DataDir() + L"logo.png").c_str()) != INVALID_FILE_ATTRIBUTES; },
                         10000))
         << "no logo stored";
-    ::Sleep(1500);   // the logo reaches its button; the heartbeat is 10 s away
-    std::vector<std::string> received;
-    for (const std::string& l : sim->Lines())
-        if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
-    // The device request first; its reply (with no transmitters here) leads to the scene
-    // request, and nothing else is asked before a group is opened.
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
-    EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
-
-    // What the operator sees: the status line in dark text, and the node's logo on the
-    // LOGO button at (150, -5).
-    const ScreenGrab status(kStatusText);
-    EXPECT_GT(status.Count(IsDarkText, kStep), 20);
-    EXPECT_EQ(status.Count(IsRed, kStep), 0);
+    // What the operator sees once the replies are in: the location view, the node's logo
+    // on the LOGO button at (150, -5) and the status line in dark text.
+    HWND main = program.Find(L"Pexora", 20000);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(WaitForLocations(main, 4, 20000)) << "no location view";
     auto logo = LoadGdiplusBitmap((apptest::DataDir() + L"logo.png").c_str());
     ASSERT_TRUE(logo);
     int cx = static_cast<int>(logo->GetWidth()) / 2, cy = static_cast<int>(logo->GetHeight()) / 2;
     Gdiplus::Color want;
     logo->GetPixel(cx, cy, &want);
-    const Rgb got = ScreenPixel(150 + cx, -5 + cy);
-    if (want.GetA() == 255) {
-        EXPECT_TRUE(Near(got, Rgb{ want.GetR(), want.GetG(), want.GetB() }, 8)) << got;
-    }
+    ASSERT_EQ(want.GetA(), 255) << "the simulated node's logo is opaque in its middle";
+    const Rgb wanted = { want.GetR(), want.GetG(), want.GetB() };
+    EXPECT_TRUE(WaitFor([&] { return Near(ScreenPixel(150 + cx, -5 + cy), wanted, 8); }, 10000))
+        << "the logo is not on its button: " << ScreenPixel(150 + cx, -5 + cy);
+    const ScreenGrab status(kStatusText);
+    EXPECT_GT(status.Count(IsDarkText, kStep), 20);
+    EXPECT_EQ(status.Count(IsRed, kStep), 0);
+
+    // The device request first; its reply (with no transmitters streaming here) leads to the
+    // scene request, and nothing else is asked before a group is opened (the heartbeat is
+    // 10 s away).
+    std::vector<std::string> received;
+    for (const std::string& l : sim->Lines())
+        if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
+    EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
 
     // The node goes away and comes back: the program reconnects by itself.
     sim->Stop();
@@ -99,7 +105,7 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
 // receive thread still sends the keep-alive), and ends normally.
 TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
     ASSERT_TRUE(WriteConfig(kDeepNodeAddress));
-    const std::wstring scenario = SampleScenario(kDeepNodeAddress);
+    const std::wstring scenario = SampleScenario(kDeepNodeAddress, kFirstTransmitter, false);
     simtest::CSimProcess sim;
     START_NODE(sim, scenario, kDeepNodeAddress);
 
@@ -129,8 +135,7 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
     ASSERT_TRUE(warning) << "no warning dialog";
     EXPECT_EQ(TextOf(::GetDlgItem(warning, 1012)), L"Reconnect");
     EXPECT_EQ(TextOf(::GetDlgItem(warning, 1013)), L"Change Settings");
-    ::Sleep(300);
-    EXPECT_GT(ScreenGrab(kStatusText).Count(IsRed, kStep), 20) << "the failure text is red";
+    EXPECT_TRUE(WaitFor([&] { return ScreenGrab(kStatusText).Count(IsRed, kStep) > 20; }, 5000)) << "the failure text is red";
 
     ::PostMessageW(warning, WM_COMMAND, MAKEWPARAM(1013, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(warning, 1013)));
     HWND settings = program.Find(L"Settings", 10000);   // the caption is the UI_SETTING text
@@ -149,7 +154,7 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
 TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     ASSERT_TRUE(WriteConfig(kNodeAddress));
     simtest::CSimProcess sim;
-    START_NODE(sim, SampleScenario(kNodeAddress, true), kNodeAddress);
+    START_NODE(sim, SampleScenario(kNodeAddress, kFirstTransmitter, true), kNodeAddress);
     CClientProgram program;
     ASSERT_TRUE(program.Start());
     HWND main = program.Find(L"Pexora", 20000);
@@ -166,7 +171,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     }, 10000)) << "the source tiles show no live picture";
 
     // The first location is Control Room (sequence 1): the operator clicks it.
-    ClickCentre(FirstLocation(panel));
+    ASSERT_TRUE(ClickCentre(FirstLocation(panel)));
 
     // The wall tile gets one preview per cell.
     HWND wall = nullptr;
@@ -182,7 +187,6 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     EXPECT_EQ(asked[3], "matrix get\\r\\n");
 
     // Hall shows its Quad layout: RX-01 CAM-1, RX-02 CAM-2, RX-03 PC-1, RX-04 PC-2.
-    ::Sleep(1500);   // the previews' next frames
     RECT w = ScreenRect(wall);
     const int cw = (w.right - w.left) / 2, ch = (w.bottom - w.top) / 2;
     struct Cell {
@@ -190,9 +194,29 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         Rgb picture;
         const char* source;
     } cells[] = { { 0, 0, kCam1, "CAM-1" }, { 1, 0, kCam2, "CAM-2" }, { 0, 1, kPc1, "PC-1" }, { 1, 1, kPc2, "PC-2" } };
+    auto cellRect = [&](const Cell& c) {
+        return RECT{ w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
+    };
+    // How much of the cell shows its own source, and whether no other source shows there.
+    auto showsOnlyItsOwn = [&](const Cell& c, int* own) {
+        const RECT r = cellRect(c);
+        const ScreenGrab cell(r);
+        *own = PicturePixels(cell, c.picture, kStep);
+        bool alone = *own > (r.right - r.left) * (r.bottom - r.top) / 4 / 10;
+        for (const Cell& other : cells)
+            if (other.picture != c.picture) alone = alone && PicturePixels(cell, other.picture, kStep) < *own / 4;
+        return alone;
+    };
+    // The previews draw their first frames in their own time.
+    WaitFor([&] {
+        int own = 0;
+        for (const Cell& c : cells)
+            if (!showsOnlyItsOwn(c, &own)) return false;
+        return true;
+    }, 10000);
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.source);
-        RECT r = { w.left + c.col * cw + 4, w.top + c.row * ch + 4, w.left + (c.col + 1) * cw - 4, w.top + (c.row + 1) * ch - 4 };
+        const RECT r = cellRect(c);
         const ScreenGrab cell(r);
         int own = PicturePixels(cell, c.picture, kStep);
         EXPECT_GT(own, (r.right - r.left) * (r.bottom - r.top) / 4 / 10) << "the cell does not show its source";
@@ -205,7 +229,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     // The operator drags the second source (CAM-2) onto the top-left cell: the node is told
     // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
     const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
-    MouseDrag(CentreOf(tile2), CentreOf(topLeft), 20, 25);
+    ASSERT_TRUE(MouseDrag(CentreOf(tile2), CentreOf(topLeft), 20, 25));
     EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
     EXPECT_TRUE(WaitFor([&] {
         const ScreenGrab cell(topLeft);
@@ -217,7 +241,13 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
     RECT p = ScreenRect(panel);
     POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
-    MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25);
+    const size_t reportsAsked = CountReceived(sim, "matrix get\\r\\n");
+    ASSERT_TRUE(MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25));
+    // The new page asks for its own report.
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") > reportsAsked; }, 5000))
+        << "the next page did not ask for its switching report";
+    // The next page once the wall's page has gone (its information panel, a child of the
+    // panel's too, goes with it): the one tile inside the panel is the display's.
     HWND desk = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         desk = nullptr;
@@ -226,14 +256,13 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         if (ScreenRect(wall).right > p.left) return false;
         for (HWND c : VisibleChildren(panel)) {
             RECT r = ScreenRect(c);
-            if (r.left >= p.left && r.right <= p.right && r.right - r.left < cw) desk = c;
+            if (r.left >= p.left && r.right <= p.right) desk = c;
         }
         return desk && VisibleChildren(desk).size() == 1;
     }, 10000)) << "no single display with its source on the next page";
     if (desk) {
-        EXPECT_TRUE(sim.WaitLine("*#1 matrix get\\r\\n", 1000));
         RECT d = ScreenRect(desk);
-        MouseDrag(CentreOf(tile1), { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25);
+        ASSERT_TRUE(MouseDrag(CentreOf(tile1), { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25));
         EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
     }
     EXPECT_EQ(program.Close(), 0u);

@@ -77,25 +77,29 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     // The three source tiles play; the operator opens the one location.
     const RECT tile3 = SourceTile(2);
     EXPECT_TRUE(WaitFor([&] { return Shows(tile3, kT3) > 150; }, 15000)) << "the source tiles show no picture";
-    ClickCentre(VisibleChildren(panel)[0]);
+    ASSERT_TRUE(ClickCentre(VisibleChildren(panel)[0]));
     HWND wall = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         wall = FindWall(panel);
         return wall && VisibleChildren(wall).size() == 3;
     }, 15000)) << "the group view did not show its report";
-    ::Sleep(1500);
+    // The cells with a source show it once their previews have drawn; only then does the
+    // second cell's emptiness mean anything.
+    EXPECT_TRUE(WaitFor([&] {
+        return Shows(Cell(wall, 0, 0), kT1) > 100 && Shows(Cell(wall, 1, 0), kT2) > 100 && Shows(Cell(wall, 1, 1), kT1) > 100;
+    }, 10000)) << "the wall's cells do not show their sources";
     EXPECT_GT(Shows(Cell(wall, 0, 0), kT1), 100);
     EXPECT_LT(Shows(Cell(wall, 0, 1), kT3), 20) << "the second cell shows nothing yet";
     SaveScreen(L"group-view");
 
     // Save: the Preset button, then slot 2 of the slot dialog.
-    ClickCentre(::GetDlgItem(main, 1037));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1037)));
     HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
     ASSERT_TRUE(slots) << "no slot dialog";
     EXPECT_EQ(TextOf(::GetDlgItem(slots, 1031)), L"Preset 2");
     SaveScreen(L"save-preset");
     ::Sleep(300);
-    ClickCentre(::GetDlgItem(slots, 1031));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(slots, 1031)));
     const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
     EXPECT_TRUE(WaitFor([&] { return ReadConfig().find(item) != std::string::npos; }, 8000))
         << ReadConfig();
@@ -105,14 +109,14 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
 
     // The operator puts T3 on the wall's empty cell by dragging its source tile there.
     const RECT target = Cell(wall, 0, 1);
-    MouseDrag(CentreOf(tile3), CentreOf(target), 20, 30);
+    ASSERT_TRUE(MouseDrag(CentreOf(tile3), CentreOf(target), 20, 30));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return Shows(target, kT3) > 100; }, 5000)) << "the dropped source does not show";
 
     // Apply Preset 2 after its question: the node gets the stored line, the view is built
     // again and shows the switching of the preset: the second cell empty again.
     const size_t before = Received(sim).size();
-    ClickCentre(::GetDlgItem(main, 1033));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1033)));
     ASSERT_TRUE(AnswerNotice(program, L"Apply Preset 2 to this group now?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
     std::vector<std::string> asked = Received(sim);
@@ -122,30 +126,36 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
         wall = FindWall(panel);
         return wall && VisibleChildren(wall).size() == 3;
     }, 10000)) << "the view did not come back";
-    ::Sleep(1500);
+    // The rebuilt view once its previews have drawn: the preset's sources on their cells,
+    // and the second cell empty again.
+    EXPECT_TRUE(WaitFor([&] {
+        return Shows(Cell(wall, 0, 0), kT1) > 100 && Shows(Cell(wall, 1, 0), kT2) > 100 && Shows(Cell(wall, 1, 1), kT1) > 100 &&
+               Shows(Cell(wall, 0, 1), kT3) < 20;
+    }, 10000)) << "the rebuilt view does not show the preset's switching";
+    EXPECT_GT(Shows(Cell(wall, 0, 0), kT1), 100);
     EXPECT_LT(Shows(Cell(wall, 0, 1), kT3), 20) << "the second cell still shows T3";
     EXPECT_GT(Shows(Cell(wall, 1, 0), kT2), 100);
     EXPECT_GT(Shows(Cell(wall, 1, 1), kT1), 100);
 
     // Display power, each after its question, for the group view's receivers.
-    ClickCentre(::GetDlgItem(main, 1035));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1035)));
     ASSERT_TRUE(AnswerNotice(program, L"Turn on all displays of Fixture Group?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
-    ClickCentre(::GetDlgItem(main, 1036));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1036)));
     ASSERT_TRUE(AnswerNotice(program, L"Turn off all displays of Fixture Group?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
-    sim.Control("state");
+    EXPECT_TRUE(sim.Control("state"));
     EXPECT_TRUE(WaitFor([&] { return sim.CountLines("state power Q1 off") == 1; }, 3000));
 
     // Back to the locations, then the full-screen source view: the sources play large.
-    ClickCentre(::GetDlgItem(main, 1001));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1001)));
     EXPECT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 1; }, 8000));
-    ::Sleep(500);
-    ClickCentre(::GetDlgItem(main, 1051));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(main, 1051)) != FALSE; }, 8000)) << "no full-screen button";
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1051)));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel); }, 8000));
     EXPECT_TRUE(WaitFor([&] { return Shows(RECT{ 165, 75, 1755, 949 }, kT2) > 400; }, 15000)) << "no large previews";
     SaveScreen(L"full-screen");
-    ClickCentre(::GetDlgItem(main, 1001));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1001)));
     EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && Shows(tile3, kT3) > 150; }, 15000));
     EXPECT_EQ(program.Close(), 0u);
 }

@@ -80,6 +80,29 @@ bool WaitForFixtureView(CPexoraDlg& dlg) {
 
 std::string PexoraXml() { return uitest::ReadBinaryFile(theApp.m_strDataDir + L"Pexora.xml"); }
 
+// The layout confirmations of the groups' walls when their view opens: Wall1 takes the
+// layout its parameter names, Wall2's names none; Power Room's wall has no parameter and
+// takes its first layout.
+const char kWall1Confirmed[] = "param set Wall1 Quad\\r\\n";
+const char kPowerWallConfirmed[] = "param set Pw Pair\\r\\n";
+
+// Opens the group as its location tile's click does and waits until its view has sent all
+// it sends on opening: the walls' question and the report asked for after its answer and,
+// for a wall that takes a layout, the layout's confirmation and the report asked for after
+// it (`confirmation` empty for a group without such a wall: a single report). Its preset
+// buttons and its walls' layouts are set by then.
+bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std::string& confirmation) {
+    const size_t asked = node.Count("matrix get\\r\\n");
+    const size_t confirmed = confirmation.empty() ? 0 : node.Count(confirmation);
+    OpenGroup(dlg, group);
+    const bool settled = uitest::PumpUntil([&] {
+        return dlg.GetStatusText() == group && node.Count("matrix get\\r\\n") >= asked + (confirmation.empty() ? 1 : 2) &&
+               (confirmation.empty() || node.Count(confirmation) > confirmed);
+    }, 8000);
+    if (!settled) ADD_FAILURE() << "the view of " << WStringToUtf8(group) << " did not come up";
+    return settled;
+}
+
 }  // namespace
 
 // The operator opens the group with the real mouse and saves into slot 2 (the slot
@@ -94,20 +117,19 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
         slot.Arm();
-        testsupport::PumpFor(300);
-        testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
+        REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
         REQUIRE(WaitForFixtureView(dlg));
-        testsupport::PumpFor(300);
-        REQUIRE(dlg.m_displayPanel.m_tiles.size() == 3u);
+        REQUIRE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3u; }, 5000));
         // A parameter naming no layout of the wall is read as none named: the first layout.
         REQUIRE(dlg.m_displayPanel.m_tiles[1]->m_pScene != nullptr);
         EXPECT_EQ(dlg.m_displayPanel.m_tiles[1]->m_pScene->m_strName, "Wall2-Pair");
         for (CPngButton* b : { &dlg.m_btnPreset1, &dlg.m_btnPreset2, &dlg.m_btnPreset3 }) EXPECT_FALSE(b->IsWindowEnabled());
 
         const size_t before = node.Received().size();
-        testsupport::ClickCentre(dlg.m_btnPreset);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnPreset));
         const std::wstring key = L"preset2" + std::wstring(kFixture);
         EXPECT_TRUE(uitest::PumpUntil([&] { return !CLocalConfig::GetInstance()->GetPreset(key).empty(); }, 10000));
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !SlotClicker::Open(); }, 10000)) << "the slot dialog stays";
         EXPECT_EQ(SlotClicker::Shown(), 1);
         EXPECT_EQ(node.After(before), std::vector<std::string>{ "matrix get\\r\\n" });
         EXPECT_EQ(WStringToUtf8(CLocalConfig::GetInstance()->GetPreset(key)), kFixtureText);
@@ -140,13 +162,17 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg));
         EXPECT_TRUE(dlg.m_btnPreset3.IsWindowEnabled()) << "slot 3 holds a preset of this group";
+        // Saves through the slot dialog, the slot clicked; the questions it asked. The
+        // question about a taken slot comes in the same handler that showed the dialog, so
+        // once the dialog is gone it has been asked or never will be.
         auto save = [&](int chosen) {
             slot.Choose(chosen);
             const int shown = SlotClicker::Shown();
             const size_t asked = boxes.Asked();
-            testsupport::ClickCentre(dlg.m_btnPreset);
-            uitest::PumpUntil([&] { return SlotClicker::Shown() > shown && dlg.m_bSavePresetPending == 0; }, 10000);
-            testsupport::PumpFor(900);   // the click on the slot, and a question if one comes
+            EXPECT_TRUE(testsupport::ClickCentre(dlg.m_btnPreset));
+            EXPECT_TRUE(uitest::PumpUntil([&] { return SlotClicker::Shown() > shown; }, 10000)) << "no slot dialog";
+            EXPECT_TRUE(uitest::PumpUntil([&] { return !SlotClicker::Open() && dlg.m_bSavePresetPending == 0; }, 10000))
+                << "the slot dialog stays";
             return boxes.Asked() - asked;
         };
         // Cancel in the slot dialog: nothing stored, nothing asked.
@@ -170,14 +196,15 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
 
         // A report asked for a preset that arrives after the operator left the group
         // belongs to no group: no slot is asked for.
-        testsupport::ClickCentre(dlg.m_btnBack);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         REQUIRE(WaitForLocations(dlg, 4));
         const int shown = SlotClicker::Shown();
         const size_t asked = node.Count("matrix get\\r\\n");
         dlg.m_bSavePresetPending = 1;
         CJDNetClient::GetInstance()->SendMatrixGet();
-        uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000);
-        testsupport::PumpFor(600);
+        // Cleared by the report's handler, which would have shown the dialog meanwhile.
+        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000)) << "the report was not handled";
+        EXPECT_TRUE(uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") == asked + 1; }, 5000));
         EXPECT_EQ(node.Count("matrix get\\r\\n"), asked + 1);
         EXPECT_EQ(dlg.m_bSavePresetPending, 0);
         EXPECT_EQ(SlotClicker::Shown(), shown);
@@ -200,17 +227,17 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg));
-        testsupport::PumpFor(300);
-        REQUIRE(dlg.m_btnPreset1.IsWindowEnabled());
+        REQUIRE(uitest::PumpUntil([&] { return dlg.m_btnPreset1.IsWindowEnabled() != FALSE; }, 5000));
         const size_t before = node.Received().size();
-        testsupport::ClickCentre(dlg.m_btnPreset1);
-        testsupport::PumpFor(600);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnPreset1));
+        // The question is asked in the click's own handler.
+        EXPECT_TRUE(uitest::PumpUntil([&] { return boxes.Asked() == 1; }, 5000)) << "no question";
         EXPECT_EQ(boxes.Last(), L"Apply Preset 1 now?");
         EXPECT_EQ(node.Received().size(), before) << "Cancel sends nothing";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
 
         boxes.Answer({ IDOK });
-        testsupport::ClickCentre(dlg.m_btnPreset1);
+        REQUIRE(testsupport::ClickCentre(dlg.m_btnPreset1));
         // Only a rebuild asks for the walls again and picks the layout the node now has.
         EXPECT_TRUE(uitest::PumpUntil([&] {
             CTVWallDlg* wall = dlg.m_displayPanel.m_tiles.empty() ? nullptr : dlg.m_displayPanel.m_tiles[0];
@@ -218,10 +245,19 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
                    wall->m_pScene->m_strName == "Wall1-Left" &&
                    wall->m_windows.size() == 2 && theApp.m_bCellClickReady == 1;
         }, 15000)) << "the view did not come back with the preset";
-        testsupport::PumpFor(1200);
+        // The node answers the preset's three parts before the rebuild's question about the
+        // walls, so once the rebuild has gone on to ask for the report, every set reply has
+        // been handled: a second rebuild would have asked for the walls before that.
+        auto reportAskedAfterRebuild = [&] {
+            const std::vector<std::string> t = node.After(before);
+            auto rebuild = std::find(t.begin(), t.end(), "param get Wall1 Wall2 \\r\\n");
+            return rebuild != t.end() && std::find(rebuild, t.end(), "matrix get\\r\\n") != t.end();
+        };
+        EXPECT_TRUE(uitest::PumpUntil(reportAskedAfterRebuild, 10000)) << "the rebuilt view did not ask for its report";
         std::vector<std::string> tail = node.After(before);
         REQUIRE(tail.size() >= 3u);
         EXPECT_EQ(tail[0], WStringToUtf8(stored) + "\\r\\n");
+        EXPECT_EQ(std::count(tail.begin(), tail.end(), WStringToUtf8(stored) + "\\r\\n"), 1) << "sent after Cancel too";
         EXPECT_EQ(tail[1], "param get Wall1 Wall2 \\r\\n") << "one rebuild, asking for the walls again";
         EXPECT_EQ(std::count(tail.begin(), tail.end(), "param get Wall1 Wall2 \\r\\n"), 1)
             << "the preset's second set reply must not rebuild again";
@@ -248,28 +284,25 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
     Boxes boxes({ IDOK });
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
-        auto open = [&](const wchar_t* group) {
-            const size_t asked = node.Count("matrix get\\r\\n");
-            OpenGroup(dlg, group);
-            uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") > asked; }, 8000);
-            testsupport::PumpFor(300);
-        };
-        open(kFixture);
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
-        open(L"100% Süd");
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another group's slot";
 
         config->SetIp(L"127.0.0.179");
-        open(kFixture);
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another node address";
         const size_t before = node.Received().size();
         dlg.ApplyPreset(1);
-        testsupport::PumpFor(500);
-        EXPECT_EQ(node.Received().size(), before) << "nothing stored here, nothing sent";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
+        // The link sends in order: what the preset sent would come before the walls'
+        // question of the group opened next.
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        const std::vector<std::string> sent = node.After(before);
+        EXPECT_EQ(sent.empty() ? std::string() : sent[0], "param get Wall1 Wall2 \\r\\n") << "nothing stored here, nothing sent";
 
         config->SetIp(kNodeW);
-        open(kFixture);
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
         const std::string xml = PexoraXml();
         const size_t ours = xml.find("DevIp=\"127.0.0.170\""), other = xml.find("DevIp=\"127.0.0.179\"");
@@ -291,36 +324,38 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
     Boxes boxes({ IDOK });
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
-        testsupport::PumpFor(300);
+        // The first power line the node receives after the click (empty when none comes
+        // within 3 s; one that came later would be the first of the next click's). The view
+        // may still be asking for reports meanwhile.
+        auto powerLine = [&](size_t after) {
+            for (const std::string& l : node.After(after))
+                if (l.compare(0, 27, "config set device sinkpower") == 0) return l;
+            return std::string();
+        };
         auto click = [&](CPngButton& b) {
             const size_t before = node.Received().size();
-            testsupport::ClickCentre(b);
-            uitest::PumpUntil([&] { return node.Received().size() > before; }, 3000);
-            testsupport::PumpFor(200);
-            std::vector<std::string> tail = node.After(before);
-            return tail.empty() ? std::string() : tail[0];
+            EXPECT_TRUE(testsupport::ClickCentre(b));
+            uitest::PumpUntil([&] { return !powerLine(before).empty(); }, 3000);
+            return powerLine(before);
         };
+        // Q1 and Q3 are in both layouts of Wall1 and are named once for each, as each
+        // location's layouts are listed in turn (a drop on All names each receiver once;
+        // this command lists the layouts).
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on all displays?");
         EXPECT_EQ(boxes.LastCaption(), L"Question");
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off all displays?");
 
-        auto open = [&](const wchar_t* group) {
-            const size_t asked = node.Count("matrix get\\r\\n");
-            OpenGroup(dlg, group);
-            uitest::PumpUntil([&] { return node.Count("matrix get\\r\\n") > asked && theApp.m_bCellClickReady == 1; }, 8000);
-            testsupport::PumpFor(300);
-        };
-        open(L"Power Room");
+        REQUIRE(OpenAndSettle(dlg, node, L"Power Room", kPowerWallConfirmed));
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R1 R2 R3\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on the displays of Power Room?");
-        open(kFixture);
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
         // Wall2 shows its first layout (its parameter names none of it): Q5 and Q6 too.
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off Q1 Q2 Q3 Q4 Q5 Q6 R9\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off the displays of Fixture Group?");
 
-        open(L"100% Süd");
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
         boxes.Answer({ IDCANCEL });
         struct Case {
             const wchar_t* text;

@@ -52,8 +52,8 @@ protected:
         CPasswordAnswer answer(L"qelvo");
         CStages script;
         script.Do([&] {
-            ClickTab(dlg, 1);
-            ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageAdvanced);
+            ASSERT_TRUE(ClickTab(dlg, 1));
+            ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageAdvanced)) << "the advanced page did not open";
         });
         fill(script);
         EXPECT_EQ(RunScript(dlg, std::ref(script), 60000), uitest::kScriptDone);
@@ -152,20 +152,20 @@ TEST_F(SettingsAdvancedTest, CheckBoxes_ToggleWhenClicked) {
     RunOnPage([&](CStages& s) {
         s.Do([&] {
             POINT over = testsupport::CentreOf(page.m_hWnd);
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(-360);   // the lists start below the page's first screen
-            testsupport::PumpFor(200);
+            ASSERT_TRUE(testsupport::MouseMoveTo(over.x, over.y));
+            ASSERT_TRUE(testsupport::MouseWheel(-360));   // the lists start below the page's first screen
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_nScrollPos == 360; }, 5000)) << page.m_nScrollPos;
             for (CButton* box : { page.m_groupBoxes[1], page.m_txBoxes[2] }) {
                 RECT r;
                 box->GetWindowRect(&r);
                 const int x = r.left + 8, y = (r.top + r.bottom) / 2;   // on the box itself
-                testsupport::MouseClick(x, y);
-                EXPECT_EQ(box->GetCheck(), BST_UNCHECKED);
+                ASSERT_TRUE(testsupport::MouseClick(x, y));
+                EXPECT_TRUE(testsupport::PumpUntil([&] { return box->GetCheck() == BST_UNCHECKED; }, 5000));
                 // A second press within the double-click time is a double click, which a
                 // notifying box reports instead of toggling (as the platform's boxes do).
                 testsupport::PumpFor(::GetDoubleClickTime() + 100);
-                testsupport::MouseClick(x, y);
-                EXPECT_EQ(box->GetCheck(), BST_CHECKED);
+                ASSERT_TRUE(testsupport::MouseClick(x, y));
+                EXPECT_TRUE(testsupport::PumpUntil([&] { return box->GetCheck() == BST_CHECKED; }, 5000));
             }
             EXPECT_EQ(page.m_groupBoxes[0]->GetCheck(), BST_CHECKED);
         });
@@ -220,7 +220,9 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
                 return si.nPos;
             };
             // Drags the thumb by dy pixels, the pointer staying within 10 pixels of the bar
-            // (further away the bar puts the thumb back where the drag began).
+            // (further away the bar puts the thumb back where the drag began), and waits
+            // until the bar's own loop has taken the release.
+            const POINT over = testsupport::CentreOf(page.m_hWnd);
             auto dragThumb = [&](int dy) {
                 SCROLLBARINFO sb = { sizeof(sb) };
                 ASSERT_TRUE(::GetScrollBarInfo(page.m_hWnd, OBJID_VSCROLL, &sb));
@@ -229,37 +231,40 @@ TEST_F(SettingsAdvancedTest, Scroll_WheelAndThumbKeepContentAligned) {
                 const int to = std::min(std::max(y + dy, static_cast<int>(sb.rcScrollBar.top) - 10), static_cast<int>(sb.rcScrollBar.bottom) + 10);
                 // The bar follows the thumb in a loop of its own, inside the press: the
                 // input comes from another thread while this one runs that loop.
-                std::atomic<bool> done{ false };
+                std::atomic<bool> done{ false }, landed{ false };
                 std::thread hand([&] {
-                    testsupport::MouseDrag(POINT{ x, y }, POINT{ x, to }, 12, 20);
+                    landed = testsupport::MouseDrag(POINT{ x, y }, POINT{ x, to }, 12, 20);
                     done = true;
                 });
                 while (!done) testsupport::PumpFor(10);
                 hand.join();
-                testsupport::PumpFor(100);
+                ASSERT_TRUE(landed) << "the drag's input did not arrive where it was sent";
+                ASSERT_TRUE(testsupport::PumpUntil([] { return ::GetCapture() == nullptr && HIWORD(::GetQueueStatus(QS_INPUT)) == 0; },
+                                                   5000))
+                    << "the bar still tracks the thumb";
             };
-            POINT over = testsupport::CentreOf(page.m_hWnd);
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(-120);
-            testsupport::PumpFor(200);
+            // Turns the wheel by delta and waits until the page has moved where it goes.
+            auto wheel = [&](int delta, int expected) {
+                ASSERT_TRUE(testsupport::MouseMoveTo(over.x, over.y));
+                ASSERT_TRUE(testsupport::MouseWheel(delta));
+                EXPECT_TRUE(testsupport::PumpUntil([&] { return page.m_nScrollPos == expected; }, 5000))
+                    << "the wheel left the page at " << page.m_nScrollPos << ", not " << expected;
+            };
+            wheel(-120, 120);
             EXPECT_EQ(aligned("wheel down"), 120);
 
             dragThumb(150);
             int afterDrag = aligned("thumb down");
             EXPECT_GT(afterDrag, 1000);
 
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(240);
-            testsupport::PumpFor(200);
+            wheel(240, afterDrag - 240);
             EXPECT_EQ(aligned("wheel up"), afterDrag - 240);
 
             dragThumb(2000);   // to the bar's end
             EXPECT_EQ(aligned("thumb to the end"), range);
             EXPECT_LE(testsupport::RectInParent(last).bottom, client.bottom) << "the last box is in view";
 
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(-1200);
-            testsupport::PumpFor(200);
+            wheel(-1200, range);
             EXPECT_EQ(aligned("wheel past the end"), range);
 
             dragThumb(-3000);
@@ -303,7 +308,8 @@ TEST_F(SettingsAdvancedTest, ChangePassword_Outcomes) {
                 page.m_editPsw[0].SetWindowText(c.oldPsw.c_str());
                 page.m_editPsw[1].SetWindowText(c.newPsw.c_str());
                 page.m_editPsw[2].SetWindowText(c.confirm.c_str());
-                testsupport::ClickCentre(page.m_btnApply.m_hWnd);
+                ASSERT_TRUE(testsupport::ClickCentre(page.m_btnApply.m_hWnd));
+                testsupport::PumpUntil([&] { return !boxes.boxes.empty(); }, 5000);
                 ASSERT_EQ(boxes.boxes.size(), 1u);
                 EXPECT_EQ(boxes.boxes[0].text, c.box);
                 EXPECT_EQ(boxes.boxes[0].caption, L"Notice");
@@ -353,15 +359,18 @@ TEST_F(SettingsAdvancedTest, SmartSource_StoredAtOnce) {
             EXPECT_FALSE(page.m_btnEnviro.IsWindowEnabled());
             RECT r;
             page.m_btnSmartSource.GetWindowRect(&r);
-            testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2);
+            ASSERT_TRUE(testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2));
+            EXPECT_TRUE(testsupport::PumpUntil([] { return theApp.m_bSmartSource == 0; }, 5000));
             EXPECT_EQ(theApp.m_bSmartSource, 0);
             EXPECT_EQ(config->m_nAutoSwitch, 0);
             EXPECT_NE(ConfigFile().find("<AutoSwitch>0</AutoSwitch>"), std::string::npos);
-            testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2);
+            ASSERT_TRUE(testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2));
+            EXPECT_TRUE(testsupport::PumpUntil([] { return theApp.m_bSmartSource == 1; }, 5000));
             EXPECT_EQ(theApp.m_bSmartSource, 1);
             EXPECT_NE(ConfigFile().find("<AutoSwitch>1</AutoSwitch>"), std::string::npos);
+            // The environment box is disabled: a click on it arrives and changes nothing.
             page.m_btnEnviro.GetWindowRect(&r);
-            testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2);
+            ASSERT_TRUE(testsupport::MouseClick(r.left + 6, (r.top + r.bottom) / 2));
             EXPECT_EQ(page.m_btnEnviro.GetCheck(), BST_CHECKED);
         });
     });
@@ -398,10 +407,9 @@ TEST_F(SettingsAdvancedTest, Paint_SectionRulesAndTitles) {
             ruleAt(rect(page.m_btnApply).bottom + 40, "smart source");
             ruleAt(rect(page.m_btnSmartSource).bottom + 40, "environment");
             POINT over = testsupport::CentreOf(page.m_hWnd);
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(-360);
-            testsupport::PumpFor(300);
-            ASSERT_EQ(page.m_nScrollPos, 360);
+            ASSERT_TRUE(testsupport::MouseMoveTo(over.x, over.y));
+            ASSERT_TRUE(testsupport::MouseWheel(-360));
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return page.m_nScrollPos == 360; }, 5000)) << page.m_nScrollPos;
             ruleAt(rect(page.m_btnEnviro).bottom + 40, "groups, scrolled");
             ruleAt(rect(*page.m_groupBoxes.back()).bottom + 40, "transmitters, scrolled");
         });

@@ -71,10 +71,10 @@ protected:
 // lost while the dialog is open (the receive thread sets the connecting text meanwhile),
 // nothing is applied and no views are asked for, so the connecting text stays.
 TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
-    uitest::LoopbackServer node("127.0.0.201", 23);
+    uitest::LoopbackServer node("127.0.0.241", 23);
     REQUIRE_LISTENING(node);
     node.greeting = kGreeting;
-    theApp.m_strServerIp = L"127.0.0.201";
+    theApp.m_strServerIp = L"127.0.0.241";
     theApp.m_strPassword = L"qelvo";
     config->m_nEnviro = 1;
     CPasswordAnswer answer(L"qelvo");
@@ -91,7 +91,10 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
     auto openSettings = [&](bool visit, std::function<void()> act, std::function<bool()> beforeClose = nullptr) {
         CStages s;
         s.Do([&, visit] {
-            if (visit) ClickTab(settings, 1);
+            if (visit) {
+                ASSERT_TRUE(ClickTab(settings, 1));
+                ASSERT_TRUE(ShowsPage(settings, settings.m_pageAdvanced));
+            }
             // The operator is on page 3 of group G02's view (each rebuild of the views
             // may have taken the window elsewhere meanwhile).
             main.m_displayPanel.m_strGroupName = L"G02";
@@ -206,7 +209,7 @@ TEST_F(SettingsApplyTest, Close_AppliesSelectionOnlyWithLiveLink) {
 // With no node, "Change Settings" in the connection warning opens these settings; closing
 // them in that state applies nothing and lets the settings open again.
 TEST_F(SettingsApplyTest, Warning_ChangeSettingsOpensTheDialog) {
-    theApp.m_strServerIp = L"127.0.0.205";   // nothing listens there
+    theApp.m_strServerIp = L"127.0.0.245";   // nothing listens there
     theApp.m_strPassword = L"qelvo";
     CRecordingMain main;
     theApp.m_pMainWnd = &main;
@@ -236,16 +239,16 @@ TEST_F(SettingsApplyTest, Warning_ChangeSettingsOpensTheDialog) {
 }
 
 // Connect stores the address as the four numbers read, in plain dotted decimal, and the
-// client connects exactly there: "127.0.0.0203" is node .203 (the socket layer alone would
-// read 0203 as octal, .131), "127..0.204" is node .204 (which it would refuse). A refused
+// client connects exactly there: "127.0.0.0243" is node .243 (the socket layer alone would
+// read 0243 as octal, .163), "127..0.244" is node .244 (which it would refuse). A refused
 // address shows its message and leaves the link and the stored address alone.
 TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
-    uitest::LoopbackServer first("127.0.0.202", 23), octal("127.0.0.203", 23), gap("127.0.0.204", 23);
+    uitest::LoopbackServer first("127.0.0.242", 23), octal("127.0.0.243", 23), gap("127.0.0.244", 23);
     REQUIRE_LISTENING(first);
     REQUIRE_LISTENING(octal);
     REQUIRE_LISTENING(gap);
     for (uitest::LoopbackServer* s : { &first, &octal, &gap }) s->greeting = kGreeting;
-    theApp.m_strServerIp = L"127.0.0.202";
+    theApp.m_strServerIp = L"127.0.0.242";
     CPasswordAnswer answers(L"qelvo");
     CBoxRecorder boxes;
     CRecordingMain main;
@@ -257,9 +260,9 @@ TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
         uitest::LoopbackServer* node;   // null: refused
         const wchar_t* stored;
     } cases[] = {
-        { "leading zero", L"127.0.0.0203", &octal, L"127.0.0.203" },
-        { "empty part", L"127..0.204", &gap, L"127.0.0.204" },
-        { "over 255", L"127.0.0.2040", nullptr, L"127.0.0.204" },
+        { "leading zero", L"127.0.0.0243", &octal, L"127.0.0.243" },
+        { "empty part", L"127..0.244", &gap, L"127.0.0.244" },
+        { "over 255", L"127.0.0.2440", nullptr, L"127.0.0.244" },
     };
     CStages script;
     script.Then([&] { return Connected(main) && first.AcceptCount() == 1; });
@@ -270,11 +273,11 @@ TEST_F(SettingsApplyTest, Connect_GoesToTheAddressAsRead) {
             CStages s;
             s.Do([&] {
                 ::SetWindowTextW(main.m_dlgSetting.m_pageConn.m_editIp.m_hWnd, c.typed);
-                testsupport::ClickCentre(main.m_dlgSetting.m_pageConn.m_btnConnect.m_hWnd);
+                EXPECT_TRUE(testsupport::ClickCentre(main.m_dlgSetting.m_pageConn.m_btnConnect.m_hWnd));
             });
             if (!c.node) {
-                // Refused: the page stays until the close box.
-                s.Do([&] {
+                // Refused: the message comes, and the page stays until the close box.
+                s.Then([&] { return boxes.boxes.size() > boxesBefore; }).Do([&] {
                     EXPECT_EQ(boxes.boxes.size(), boxesBefore + 1);
                     main.m_dlgSetting.PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
                 });

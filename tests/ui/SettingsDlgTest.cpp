@@ -25,8 +25,10 @@ RECT ExpectedPageRect(CDlgSetting& dlg) {
     return RECT{ r.left + 10, r.top + 30, r.right - 10, r.bottom - 10 };
 }
 
+// Waits (bounded) for the page to show, then checks it and the others.
 void ExpectShownPage(CDlgSetting& dlg, CDialog& page, const char* what) {
     SCOPED_TRACE(what);
+    EXPECT_TRUE(ShowsPage(dlg, page)) << "the page did not show";
     EXPECT_EQ(dlg.m_pCurPage, &page);
     EXPECT_TRUE(page.IsWindowVisible());
     RECT expected = ExpectedPageRect(dlg), got = testsupport::RectInParent(page.m_hWnd);
@@ -77,14 +79,14 @@ TEST_F(SettingsDlgTest, Tabs_FollowTheEnvironmentSwitch) {
             dlg.GetClientRect(&client);
             EXPECT_TRUE(::EqualRect(&client, &tab)) << "the tab control covers the client area";
             ExpectShownPage(dlg, dlg.m_pageConn, "at start");
-            ClickTab(dlg, 2);
+            ASSERT_TRUE(ClickTab(dlg, 2));
             ExpectShownPage(dlg, c.enviro ? static_cast<CDialog&>(dlg.m_pageEnviro) : dlg.m_pageVersion, "tab 2");
             EXPECT_EQ(dlg.m_nCurTab, 2);
             if (c.enviro) {
-                ClickTab(dlg, 3);
+                ASSERT_TRUE(ClickTab(dlg, 3));
                 ExpectShownPage(dlg, dlg.m_pageVersion, "tab 3");
             }
-            ClickTab(dlg, 0);
+            ASSERT_TRUE(ClickTab(dlg, 0));
             ExpectShownPage(dlg, dlg.m_pageConn, "back to tab 0");
         });
         EXPECT_EQ(RunScript(dlg, std::ref(script)), uitest::kScriptDone);
@@ -113,7 +115,11 @@ TEST_F(SettingsDlgTest, PasswordGate_ThreeOutcomes) {
         CDlgSetting dlg;
         CStages script;
         script.Do([&] {
-            ClickTab(dlg, 1);
+            ASSERT_TRUE(ClickTab(dlg, 1));
+            // The question comes with the click; its outcome then shows one page or the other.
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return answer.asked == 1; }, 5000)) << "no password question";
+            CDialog& shown = c.tab == 1 ? static_cast<CDialog&>(dlg.m_pageAdvanced) : dlg.m_pageConn;
+            EXPECT_TRUE(ShowsPage(dlg, shown) && testsupport::PumpUntil([&] { return dlg.m_tab.GetCurSel() == c.tab; }, 5000));
             EXPECT_EQ(answer.asked, 1);
             EXPECT_EQ(dlg.m_tab.GetCurSel(), c.tab);
             EXPECT_EQ(dlg.m_nCurTab, c.tab);
@@ -206,7 +212,8 @@ TEST_F(SettingsDlgTest, EnterAndEscape_DoNotClose) {
             EXPECT_EQ(boxes.boxes[0].text, kIpErrorText);
             EXPECT_EQ(boxes.boxes[0].caption, L"Error");
             EXPECT_EQ(boxes.boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
-            ClickTab(dlg, 2);   // the version page
+            ASSERT_TRUE(ClickTab(dlg, 2));   // the version page
+            ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageVersion));
             ::PostMessageW(dlg.m_tab.m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
             ::PostMessageW(dlg.m_tab.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
             ::PostMessageW(dlg.m_pageVersion.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -228,7 +235,8 @@ TEST_F(SettingsDlgTest, CloseBox_EndsTheDialog) {
     CDlgSetting dlg;
     CStages script;
     script.Do([&] {
-        ClickTab(dlg, 1);
+        ASSERT_TRUE(ClickTab(dlg, 1));
+        ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageAdvanced));
         dlg.PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     });
     script.Wait(5000);   // ended by the close box long before

@@ -24,6 +24,8 @@ namespace {
 
 const char kNoNodeAddress[] = "127.0.0.207";
 const char kNodeAddress[] = "127.0.0.208";
+// The sample installation's transmitters, on 127.0.0.209 to .214 (they do not stream here).
+const int kFirstTransmitter = 209;
 const char kPassword[] = "e2e-Secret";
 // The installation whose groups and transmitters are switched off, its node and streams
 // on addresses of their own.
@@ -115,7 +117,7 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
 TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     ASSERT_TRUE(WriteConfig(kNoNodeAddress, std::string("<Psw>") + kPassword + "</Psw>"));
     simtest::CSimProcess node;
-    START_NODE(node, SampleScenario(kNodeAddress), kNodeAddress);
+    START_NODE(node, SampleScenario(kNodeAddress, kFirstTransmitter, false), kNodeAddress);
 
     CClientProgram program;
     ASSERT_TRUE(program.Start());
@@ -168,9 +170,18 @@ bool Inside(const RECT& inner, const RECT& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-void WheelDown() {
-    MouseWheel(-WHEEL_DELTA);
-    ::Sleep(150);
+// One notch of the wheel down; true once the box has moved with the page, false when the
+// page did not move (it is at its end, or the turn was not taken).
+bool WheelDown(HWND box) {
+    const LONG before = ScreenRect(box).top;
+    return MouseWheel(-WHEEL_DELTA) && WaitFor([&] { return ScreenRect(box).top != before; }, 3000);
+}
+
+// The dark pixels of a check box's glyph, at the left end of the box: the tick's.
+int TickInk(HWND box) {
+    RECT r = ScreenRect(box);
+    r.right = r.left + 16;
+    return ScreenGrab(r).Count([](const Rgb& c) { return c.r < 60 && c.g < 60 && c.b < 60; });
 }
 
 }  // namespace
@@ -220,16 +231,24 @@ TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
         EXPECT_TRUE(BoxLabelled(page, label)) << "no check box " << testing::PrintToString(std::wstring(label));
     const auto inView = [&] { return Inside(ScreenRect(group), ScreenRect(page)) && Inside(ScreenRect(tx), ScreenRect(page)); };
     const POINT over = CentreOf(page);
-    MouseMoveTo(over.x, over.y);
-    for (int i = 0; i < 20 && !inView(); ++i) WheelDown();
+    ASSERT_TRUE(MouseMoveTo(over.x, over.y));
+    for (int i = 0; i < 20 && !inView() && WheelDown(group); ++i) {
+    }
     ASSERT_TRUE(inView()) << "the boxes cannot be scrolled into view";
     for (HWND box : { group, tx }) {
         EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-        ClickCentre(box);
+        ASSERT_TRUE(ClickCentre(box));
         EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000))
             << "the click did not untick " << testing::PrintToString(TextOf(box));
     }
-    ::Sleep(300);
+    // What the operator sees: the two boxes drawn without their ticks, their neighbours in
+    // the same rows with theirs.
+    HWND southHall = BoxLabelled(page, L"South Hall"), camNorth = BoxLabelled(page, L"Cam North");
+    ASSERT_TRUE(southHall && camNorth);
+    EXPECT_TRUE(WaitFor([&] {
+        return TickInk(group) + 5 < TickInk(southHall) && TickInk(tx) + 5 < TickInk(camNorth);
+    }, 5000)) << "ticks shown: North Hall " << TickInk(group) << ", South Hall " << TickInk(southHall) << ", Cam South "
+              << TickInk(tx) << ", Cam North " << TickInk(camNorth);
     EXPECT_TRUE(SaveScreenPng(ScreenshotPath(L"settings-e2e-advanced-lists.png")));
     EXPECT_EQ(ReadConfig().find("North Hall,"), std::string::npos) << "stored before the settings closed";
 

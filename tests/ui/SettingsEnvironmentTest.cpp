@@ -88,10 +88,11 @@ TEST_F(SettingsEnvironmentTest, Rows_TypedAddressInLowerCase) {
     CStages script;
     HWND edit = nullptr;
     script.Do([&] {
-        ClickTab(dlg, 2);
-        ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageEnviro);
+        ASSERT_TRUE(ClickTab(dlg, 2));
+        ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageEnviro));
         edit = dlg.m_pageEnviro.m_edits.at(0)->m_hWnd;
-        testsupport::ClickCentre(edit);
+        ASSERT_TRUE(testsupport::ClickCentre(edit));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return ::GetFocus() == edit; }, 5000)) << "the click did not focus the field";
         testsupport::TypeText(L"HTTP://Env.Example/ÉTÉ Hall");
     })
         .Then([&] { return ::GetWindowTextLengthW(edit) >= 27; })

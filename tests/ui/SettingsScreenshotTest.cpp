@@ -18,6 +18,7 @@
 #include "ui/EnvironmentDlg.h"
 #include "ui/PswInputDlg.h"
 #include "ui/SavePresetDlg.h"
+#include <algorithm>
 #include <functional>
 
 using namespace settingstest;
@@ -45,9 +46,12 @@ std::wstring ClassOf(HWND h) {
 }
 
 // Every text-bearing control among the children of `parent` shows its whole text on one
-// line, and lies inside the parent's client area from left to right.
-void ExpectNothingCutOff(HWND parent, const char* what) {
+// line, and lies inside the parent's client area from left to right. Hidden controls are
+// left out; the number of controls checked is returned, so that a caller sees a page that
+// was never shown (whose controls are all hidden).
+int ExpectNothingCutOff(HWND parent, const char* what) {
     SCOPED_TRACE(what);
+    int checked = 0;
     RECT client;
     ::GetClientRect(parent, &client);
     for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -58,6 +62,7 @@ void ExpectNothingCutOff(HWND parent, const char* what) {
         SCOPED_TRACE(testing::Message() << "control " << ::GetDlgCtrlID(c));
         EXPECT_GE(r.left, 0);
         EXPECT_LE(r.right, client.right);
+        ++checked;
         if (text.empty() || (_wcsicmp(cls.c_str(), L"Button") != 0 && _wcsicmp(cls.c_str(), L"Static") != 0)) continue;
         DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(c, GWL_STYLE));
         HDC dc = ::GetDC(c);
@@ -74,6 +79,7 @@ void ExpectNothingCutOff(HWND parent, const char* what) {
         EXPECT_LE(extent.cx, r.right - r.left - reserved) << "text cut off";
         EXPECT_LE(extent.cy, r.bottom - r.top) << "text cut off";
     }
+    return checked;
 }
 
 // An installation as an operator would have it.
@@ -121,21 +127,29 @@ TEST_F(SettingsScreenshotTest, NothingCutOff) {
         CPasswordAnswer answer(L"qelvo");
         CDlgSetting dlg;
         CStages script;
+        // Each page once it shows, with as many controls as it has at least: the connection
+        // page its label, address field and button; the advanced page the password fields,
+        // their labels and button, the two switches and the installation's 12 group and 40
+        // transmitter boxes; the environment page a label and a field for each of the 11
+        // groups switched on.
         script.Do([&] {
-            ExpectNothingCutOff(dlg.m_hWnd, "dialog");
-            ExpectNothingCutOff(dlg.m_tab.m_hWnd, "tab");
-            ExpectNothingCutOff(dlg.m_pageConn.m_hWnd, "connection page");
-            ClickTab(dlg, 1);
-            ExpectNothingCutOff(dlg.m_pageAdvanced.m_hWnd, "advanced page");
-            ClickTab(dlg, 2);
-            ExpectNothingCutOff(dlg.m_pageEnviro.m_hWnd, "environment page");
+            EXPECT_GE(ExpectNothingCutOff(dlg.m_hWnd, "dialog"), 1);
+            EXPECT_GE(ExpectNothingCutOff(dlg.m_tab.m_hWnd, "tab"), 1);
+            ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageConn));
+            EXPECT_GE(ExpectNothingCutOff(dlg.m_pageConn.m_hWnd, "connection page"), 3);
+            ASSERT_TRUE(ClickTab(dlg, 1));
+            ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageAdvanced));
+            EXPECT_GE(ExpectNothingCutOff(dlg.m_pageAdvanced.m_hWnd, "advanced page"), 3 + 3 + 1 + 2 + 12 + 40);
+            ASSERT_TRUE(ClickTab(dlg, 2));
+            ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageEnviro));
+            EXPECT_GE(ExpectNothingCutOff(dlg.m_pageEnviro.m_hWnd, "environment page"), 2 * 11);
         });
         EXPECT_EQ(RunScript(dlg, std::ref(script)), uitest::kScriptDone);
 
         CPswInputDlg ask;
         CDialog::SetModalShownHook([&](CDialog* d) {
             if (d != &ask) return;
-            ExpectNothingCutOff(d->m_hWnd, "password question");
+            EXPECT_GE(ExpectNothingCutOff(d->m_hWnd, "password question"), 3) << "its label, field and buttons";
             d->PostMessage(WM_COMMAND, IDCANCEL, 0);
         });
         CDialog::SetModalHook(nullptr);
@@ -143,7 +157,7 @@ TEST_F(SettingsScreenshotTest, NothingCutOff) {
         CSavePresetDlg save;
         CDialog::SetModalShownHook([&](CDialog* d) {
             if (d != &save) return;
-            ExpectNothingCutOff(d->m_hWnd, "save-preset question");
+            EXPECT_GE(ExpectNothingCutOff(d->m_hWnd, "save-preset question"), 4) << "its three slots and its cancel button";
             d->PostMessage(WM_COMMAND, IDC_SAVE_PRESET_CANCEL, 0);
         });
         EXPECT_EQ(save.DoModal(), 0);
@@ -152,43 +166,59 @@ TEST_F(SettingsScreenshotTest, NothingCutOff) {
 }
 
 // Screenshots of every page, of the questions and of the environment dialog (empty under
-// Wine, which has no browser engine here).
+// Wine, which has no browser engine here), each taken once what it is to show is there: the
+// page shown and painted, the typed password in its field, the lists scrolled as far as the
+// wheel took them.
 TEST_F(SettingsScreenshotTest, Screenshots) {
     CProgramLanguage texts(1);
     ASSERT_TRUE(texts.Loaded());
     const std::wstring dir = testsupport::ScreenshotDir();
-    auto shot = [&](const wchar_t* name) {
-        testsupport::PumpFor(300);
+    // Waits for `ready`, lets every window of this thread paint what it owes, then saves the
+    // screen.
+    auto shot = [&](const wchar_t* name, HWND window, const std::function<bool()>& ready) {
+        SCOPED_TRACE(testing::Message() << "screenshot " << name);
+        EXPECT_TRUE(testsupport::PumpUntil(ready, 5000)) << "not ready to be seen";
+        EXPECT_TRUE(::IsWindowVisible(window)) << "the window to be seen is not shown";
+        ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testsupport::WaitInputHandled();
         EXPECT_TRUE(testsupport::SaveScreenPng(dir + name)) << "screenshot not written";
     };
     {
         CDlgSetting dlg;
+        CAdvancedSettingsDlg& adv = dlg.m_pageAdvanced;
         CStages script;
         script.Do([&] {
             dlg.m_pageConn.m_editIp.SetWindowText(L"192.168.1.10");
-            shot(L"settings-1-connection.png");
+            shot(L"settings-1-connection.png", dlg.m_pageConn.m_hWnd, [&] { return ShowsPage(dlg, dlg.m_pageConn, 0); });
             // The real question, answered on the keyboard.
+            int asked = 0;
             CDialog::SetModalShownHook([&](CDialog* d) {
                 if (!dynamic_cast<CPswInputDlg*>(d)) return;
+                ++asked;
                 testsupport::TypeText(L"qelvo");
-                testsupport::PumpFor(300);
-                shot(L"settings-2-password.png");
+                HWND edit = ::GetDlgItem(d->m_hWnd, IDC_PSW_EDIT);
+                shot(L"settings-2-password.png", d->m_hWnd, [&] { return ::GetWindowTextLengthW(edit) == 5; });
                 testsupport::PressKey(VK_RETURN);
             });
-            ClickTab(dlg, 1);
+            ASSERT_TRUE(ClickTab(dlg, 1));
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return asked == 1; }, 5000)) << "no password question";
             CDialog::SetModalShownHook(nullptr);
-            ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageAdvanced);
-            shot(L"settings-3-advanced.png");
-            POINT over = testsupport::CentreOf(dlg.m_pageAdvanced.m_hWnd);
-            testsupport::MouseMoveTo(over.x, over.y);
-            testsupport::MouseWheel(-480);
-            shot(L"settings-4-advanced-lists.png");
-            testsupport::MouseWheel(-720);
-            shot(L"settings-5-advanced-sources.png");
-            ClickTab(dlg, 2);
-            shot(L"settings-6-environment.png");
-            ClickTab(dlg, 3);
-            shot(L"settings-7-version.png");
+            ASSERT_TRUE(ShowsPage(dlg, adv));
+            shot(L"settings-3-advanced.png", adv.m_hWnd, [] { return true; });
+            SCROLLINFO si = { sizeof(si), SIF_ALL };
+            ASSERT_TRUE(::GetScrollInfo(adv.m_hWnd, SB_VERT, &si));
+            const int range = si.nMax - static_cast<int>(si.nPage);
+            ASSERT_GT(range, 0) << "the installation's lists reach below the page";
+            POINT over = testsupport::CentreOf(adv.m_hWnd);
+            ASSERT_TRUE(testsupport::MouseMoveTo(over.x, over.y));
+            ASSERT_TRUE(testsupport::MouseWheel(-480));
+            shot(L"settings-4-advanced-lists.png", adv.m_hWnd, [&] { return adv.m_nScrollPos == std::min(480, range); });
+            ASSERT_TRUE(testsupport::MouseWheel(-720));
+            shot(L"settings-5-advanced-sources.png", adv.m_hWnd, [&] { return adv.m_nScrollPos == std::min(1200, range); });
+            ASSERT_TRUE(ClickTab(dlg, 2));
+            shot(L"settings-6-environment.png", dlg.m_pageEnviro.m_hWnd, [&] { return ShowsPage(dlg, dlg.m_pageEnviro, 0); });
+            ASSERT_TRUE(ClickTab(dlg, 3));
+            shot(L"settings-7-version.png", dlg.m_pageVersion.m_hWnd, [&] { return ShowsPage(dlg, dlg.m_pageVersion, 0); });
         });
         EXPECT_EQ(RunScript(dlg, std::ref(script)), uitest::kScriptDone);
     }
@@ -196,7 +226,7 @@ TEST_F(SettingsScreenshotTest, Screenshots) {
         CSavePresetDlg save;
         CDialog::SetModalShownHook([&](CDialog* d) {
             if (d != &save) return;
-            shot(L"save-preset.png");
+            shot(L"save-preset.png", d->m_hWnd, [] { return true; });
             d->PostMessage(WM_COMMAND, IDC_SAVE_PRESET_CANCEL, 0);
         });
         EXPECT_EQ(save.DoModal(), 0);
@@ -206,7 +236,7 @@ TEST_F(SettingsScreenshotTest, Screenshots) {
         CEnvironmentDlg env;
         env.SetUrl(L"http://192.168.1.20/environment/lobby.html");
         CStages script;
-        script.Wait(500).Do([&] { shot(L"environment-dialog.png"); });
+        script.Do([&] { shot(L"environment-dialog.png", env.m_hWnd, [] { return true; }); });
         EXPECT_EQ(RunScript(env, std::ref(script)), uitest::kScriptDone);
     }
     std::printf("screenshots in %ls\n", dir.c_str());

@@ -320,11 +320,18 @@ INT_PTR RunScript(CDialog& dlg, std::function<bool()> step, DWORD timeoutMs) {
     return r;
 }
 
-void ClickTab(CDlgSetting& dlg, int index) {
+bool ClickTab(CDlgSetting& dlg, int index) {
     RECT r;
-    ASSERT_TRUE(dlg.m_tab.GetItemRect(index, &r));
+    if (!dlg.m_tab.GetItemRect(index, &r)) {
+        ADD_FAILURE() << "no tab " << index;
+        return false;
+    }
     dlg.m_tab.ClientToScreen(&r);
-    testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return testsupport::MouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+bool ShowsPage(CDlgSetting& dlg, CDialog& page, DWORD timeoutMs) {
+    return testsupport::PumpUntil([&] { return dlg.m_pCurPage == &page && page.IsWindowVisible(); }, timeoutMs);
 }
 
 CPasswordAnswer::CPasswordAnswer(const wchar_t* typed) : m_typed(typed ? typed : L""), m_cancel(typed == nullptr) {

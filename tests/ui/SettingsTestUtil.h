@@ -107,8 +107,12 @@ private:
     DWORD m_waitUntil = 0;
 };
 
-// Clicks tab `index` of the settings dialog with the real mouse.
-void ClickTab(CDlgSetting& dlg, int index);
+// Clicks tab `index` of the settings dialog with the real mouse; true once the click has
+// arrived (what it leads to may still be under way: wait for that with ShowsPage).
+bool ClickTab(CDlgSetting& dlg, int index);
+// Pumps this thread's messages until `page` is the dialog's current page and visible;
+// false after timeoutMs.
+bool ShowsPage(CDlgSetting& dlg, CDialog& page, DWORD timeoutMs = 5000);
 
 // Answers the password question without showing it: the operator "typed" `typed` and
 // confirmed, or cancelled when typed is null. The connection warning is answered with

@@ -56,12 +56,16 @@ TEST(VersionPage, PaintsTheVersionText) {
     CDlgSetting dlg;
     CStages script;
     script.Do([&] {
-        ClickTab(dlg, 2);
-        ASSERT_EQ(dlg.m_pCurPage, &dlg.m_pageVersion);
-        dlg.m_pageVersion.UpdateWindow();
+        ASSERT_TRUE(ClickTab(dlg, 2));
+        ASSERT_TRUE(ShowsPage(dlg, dlg.m_pageVersion));
         RECT client;
         dlg.m_pageVersion.GetClientRect(&client);
-        RECT ink = InkBounds(dlg.m_pageVersion.m_hWnd, RGB(100, 100, 100), 12);
+        RECT ink = { 0, 0, 0, 0 };
+        testsupport::PumpUntil([&] {
+            dlg.m_pageVersion.UpdateWindow();
+            ink = InkBounds(dlg.m_pageVersion.m_hWnd, RGB(100, 100, 100), 12);
+            return !::IsRectEmpty(&ink);
+        }, 5000);
         ASSERT_FALSE(::IsRectEmpty(&ink)) << "no version text";
         EXPECT_GE(ink.top, client.bottom / 3);
         EXPECT_LT(ink.top, client.bottom / 3 + 12);
@@ -116,12 +120,16 @@ TEST(SavePresetDlg, PaintsTheQuestion) {
     bool painted = false;
     CStages script;
     script.Do([&] {
-        dlg.UpdateWindow();
         RECT client, first;
         dlg.GetClientRect(&client);
         ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDC_SAVE_PRESET_SLOT1), &first);
         dlg.ScreenToClient(&first);
-        RECT ink = InkBounds(dlg.m_hWnd, RGB(50, 50, 50), 10);
+        RECT ink = { 0, 0, 0, 0 };
+        testsupport::PumpUntil([&] {
+            dlg.UpdateWindow();
+            ink = InkBounds(dlg.m_hWnd, RGB(50, 50, 50), 10);
+            return !::IsRectEmpty(&ink);
+        }, 5000);
         ASSERT_FALSE(::IsRectEmpty(&ink)) << "no question";
         EXPECT_GE(ink.top, 20);
         EXPECT_LT(ink.top, 30);
@@ -137,8 +145,11 @@ TEST(SavePresetDlg, PaintsTheQuestion) {
 }
 
 // The preset bar binds its eleven skinned buttons in the fixed order (presets 1 to 4, 5 to
-// 8, Save, Apply, Clear) and paints the inner part of its picture over the whole bar.
-// Nothing in the program makes the bar's window; the test does, to see both.
+// 8, Save, Apply, Clear) and paints the inner part of its picture over the whole bar: the
+// skin's picture is a dark gradient, lighter at the top, inside a lighter frame whose left
+// and top sides lie on the inner part's edge and whose right and bottom sides lie in the
+// margin left out. Nothing in the program makes the bar's window; the test does, to see
+// both.
 TEST(PresetDlg, ButtonsAndBackground) {
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"preset bar host", WS_POPUP | WS_VISIBLE, RECT{ 0, 0, 900, 220 }, nullptr, 0));
@@ -160,22 +171,44 @@ TEST(PresetDlg, ButtonsAndBackground) {
     // Buttons out of the way, so the bar's own painting shows everywhere.
     for (CPngButton& b : bar.m_buttons) b.ShowWindow(SW_HIDE);
     bar.RedrawWindow();
+    // The picture's colours: the gradient's top and bottom rows, and its frame.
     CImage picture;
     ASSERT_EQ(picture.Load(AnsiToWString(theApp.m_strSkinDir + "BG-ViewSwitch.png").c_str()), S_OK);
+    auto pixel = [&](int x, int y) {
+        const BYTE* p = picture.GetPixelAddress(x, y);
+        return testsupport::Rgb{ p[2], p[1], p[0] };
+    };
     const int w = picture.GetWidth(), h = picture.GetHeight();
+    const testsupport::Rgb frame = pixel(w / 2, 21), lightest = pixel(w / 2, 1), darkest = pixel(w / 2, h - 2);
+    ASSERT_GT(frame.r, lightest.r + 10) << "the skin's frame is lighter than its gradient";
     const testsupport::ScreenGrab shown = testsupport::ScreenGrab::Client(bar.m_hWnd);
-    const POINT samples[] = { { 450, 110 }, { 100, 60 }, { 800, 180 }, { 2, 2 }, { 897, 217 } };
-    for (POINT p : samples) {
-        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-        // The bar pixel's place in the picture's inner part (20 pixels in at the top and
-        // left, 25 at the right and bottom).
-        const int sx = 20 + p.x * (w - 45) / 900, sy = 20 + p.y * (h - 45) / 220;
-        const BYTE* src = picture.GetPixelAddress(sx, sy);
-        const testsupport::Rgb got = shown.At(p);
-        EXPECT_NEAR(got.r, src[2], 12);
-        EXPECT_NEAR(got.g, src[1], 12);
-        EXPECT_NEAR(got.b, src[0], 12);
-    }
+    ASSERT_EQ(shown.Width(), 900);
+    ASSERT_EQ(shown.Height(), 220);
+    auto inGradient = [&](const testsupport::Rgb& c) {
+        return c.r + 3 >= darkest.r && c.r <= lightest.r + 3 && c.g + 3 >= darkest.g && c.g <= lightest.g + 3 &&
+               c.b + 3 >= darkest.b && c.b <= lightest.b + 3;
+    };
+    // Inside the bar (clear of the frame's rounded top-left corner) and along its right and
+    // bottom edges only the gradient shows: no part of the frame, no unpainted background.
+    int outside = 0;
+    testsupport::Rgb first = { 0, 0, 0 };
+    for (int y = 8; y < 220; y += 2)
+        for (int x = 8; x < 900; x += 2)
+            if (!inGradient(shown.At(x, y)) && !outside++) first = shown.At(x, y);
+    EXPECT_EQ(outside, 0) << "pixels that are not the picture's gradient, the first " << first;
+    // Lighter at the top than at the bottom: the picture stands upright.
+    const testsupport::Rgb top = shown.At(450, 8), bottom = shown.At(450, 214);
+    EXPECT_GE(top.r, bottom.r + 4) << top << " over " << bottom;
+    EXPECT_GE(top.g, bottom.g + 4) << top << " over " << bottom;
+    EXPECT_GE(top.b, bottom.b + 4) << top << " over " << bottom;
+    // The frame's top and left sides run along the bar's top and left edges.
+    auto frameNear = [&](int x0, int y0, int dx, int dy) {
+        for (int i = 0; i < 5; ++i)
+            if (testsupport::Near(shown.At(x0 + i * dx, y0 + i * dy), frame, 12)) return true;
+        return false;
+    };
+    for (int x : { 100, 450, 800 }) EXPECT_TRUE(frameNear(x, 0, 0, 1)) << "no frame along the top edge at x " << x;
+    for (int y : { 60, 110, 160 }) EXPECT_TRUE(frameNear(0, y, 1, 0)) << "no frame along the left edge at y " << y;
     bar.DestroyWindow();
     host.DestroyWindow();
 }

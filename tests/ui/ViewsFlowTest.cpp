@@ -77,21 +77,25 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-#define REQUIRE_NODE(sim)                                                                                 \
-    do {                                                                                                   \
-        if (!(sim).started) {                                                                              \
-            if (!(sim).cannotListen) FAIL() << "the simulated installation did not start";                  \
-            REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23");                                  \
-        }                                                                                                  \
+// A listener of the simulated installation that cannot bind fails the test at once with
+// the installation's own reason; only a privileged port refused to a known non-root user
+// skips it.
+#define REQUIRE_NODE(node)                                                                          \
+    do {                                                                                             \
+        if (!(node).started) {                                                                       \
+            if (!(node).cannotListen) FAIL() << "the simulated installation did not start: " << (node).why; \
+            REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (node).why + ")");                      \
+        }                                                                                            \
     } while (0)
 
 struct Node {
     simtest::CSimProcess sim;
     bool started = false, cannotListen = false;
+    std::string why;
     explicit Node(const viewtest::CInstallation& in) {
         started = sim.Start(in.Write(kNode), L"--address 127.0.0.150 --port 23");
-        if (!started)
-            for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
+        cannotListen = !started && sim.ListenFailure().find("cannot listen") != std::string::npos;
+        why = sim.ListenFailure();
     }
     // The command lines the node received, escaped as it records them, heartbeats left out.
     std::vector<std::string> Received() {
@@ -252,14 +256,18 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
 
         // The operator clicks the first location.
-        uitest::PumpUntil([] { return false; }, 300);
-        testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]);
+        REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
         CTVWallPXDlg* hall = nullptr;
         bool placed = uitest::PumpUntil([&] {
             hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
             return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
         }, 15000);
-        uitest::PumpUntil([] { return false; }, 500);
+        // The wall panels confirm their layouts once they have them.
+        auto confirmed = [&] {
+            const std::vector<std::string> now = node.Received();
+            return Count(now, "param set Hall Split\\r\\n") >= 1 && Count(now, "param set Lobby Pair\\r\\n") >= 1;
+        };
+        EXPECT_TRUE(uitest::PumpUntil(confirmed, 5000)) << "the walls did not confirm their layouts";
         asked = node.Received();
         REQUIRE(asked.size() >= 4u);
         EXPECT_EQ(asked[2], "param get Hall Lobby \\r\\n");
@@ -310,6 +318,11 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
                     PreviewsOn(desk)[0].source == L"PC-1");
         EXPECT_TRUE(spare && spare->m_strRxName == "RX-D2" && spare->m_windows.empty());
         EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n") >= 4, true);
+        // Each wall confirmed its layout once, also now that the pages' requests went out
+        // after those confirmations.
+        asked = node.Received();
+        EXPECT_EQ(Count(asked, "param set Hall Split\\r\\n"), 1u);
+        EXPECT_EQ(Count(asked, "param set Lobby Pair\\r\\n"), 1u);
         return true;
     }, 90000);
     EXPECT_EQ(r, uitest::kScriptDone);

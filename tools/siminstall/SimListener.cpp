@@ -22,6 +22,7 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
     // A simulator started right after another one finds the port still held for a moment
     // (a process that is ending, connections in TIME_WAIT): it tries again for two seconds.
     const int attempts = m_retryBind ? 20 : 1;
+    int why = 0;
     for (int attempt = 0; attempt < attempts && a.sin_addr.s_addr != INADDR_NONE; ++attempt) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         BOOL reuse = TRUE;
@@ -36,11 +37,14 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
             m_acceptor = std::thread([this] { AcceptLoop(); });
             return true;
         }
+        why = ::WSAGetLastError();
         if (m_listener != INVALID_SOCKET) ::closesocket(m_listener);
         m_listener = INVALID_SOCKET;
         if (m_retryBind) ::Sleep(100);
     }
-    if (error) *error = "cannot listen on " + address + ":" + std::to_string(port);
+    // The socket layer's reason (WSAGetLastError), as the node's own listener reports it.
+    // Wine gives 10013 also for an address that another socket holds.
+    if (error) *error = "cannot listen on " + address + ":" + std::to_string(port) + " (error " + std::to_string(why) + ")";
     return false;
 }
 
