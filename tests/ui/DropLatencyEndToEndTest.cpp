@@ -35,7 +35,7 @@ std::string Moved(const std::string& ip) {
 }
 
 std::wstring Scenario() {
-    const std::wstring file = SampleScenario(kNodeAddress, true);
+    const std::wstring file = SampleScenario(kNodeAddress, 2, true);
     Json::Value root;
     Json::Reader().parse(apptest::ReadBytes(file), root);
     for (Json::Value& d : root["devices"])
