@@ -64,6 +64,20 @@ struct Node {
     }
 };
 
+// Whether the node has answered every "matrix get" it received and the answer the client
+// let through has been handled (nothing posted is left in this thread's queue). Pumping
+// until then leaves no switching report on its way: a report laid while a button is held
+// makes previews, which take the keyboard focus as they are made and with it the button's
+// capture, so the click would come to nothing.
+inline bool ReportsHandled(Node& node) {
+    size_t replies = 0;
+    for (const std::string& l : node.sim.Lines())
+        replies += l.compare(0, 3, "tx ") == 0 && l.find(" matrix information:") != std::string::npos;
+    CJDNetClient* client = CJDNetClient::PeekInstance();
+    if (replies != node.Count("matrix get\\r\\n") || !client || client->IsMatrixReplyAwaited()) return false;
+    return (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0;
+}
+
 // A configuration of the test's own for the node address, with nothing switched off.
 inline void Configure(const std::wstring& address) {
     ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
