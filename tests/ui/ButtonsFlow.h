@@ -70,11 +70,8 @@ struct Node {
 // makes previews, which take the keyboard focus as they are made and with it the button's
 // capture, so the click would come to nothing.
 inline bool ReportsHandled(Node& node) {
-    size_t replies = 0;
-    for (const std::string& l : node.sim.Lines())
-        replies += l.compare(0, 3, "tx ") == 0 && l.find(" matrix information:") != std::string::npos;
     CJDNetClient* client = CJDNetClient::PeekInstance();
-    if (replies != node.Count("matrix get\\r\\n") || !client || client->IsMatrixReplyAwaited()) return false;
+    if (!clienttest::ReportsAnswered(node.sim) || !client || client->IsMatrixReplyAwaited()) return false;
     return (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0;
 }
 
