@@ -61,6 +61,13 @@ std::vector<std::string> Received(simtest::CSimProcess& sim) {
     return out;
 }
 
+bool ReportsAnswered(simtest::CSimProcess& sim) {
+    size_t replies = 0;
+    for (const std::string& l : sim.Lines())
+        replies += l.compare(0, 3, "tx ") == 0 && l.find(" matrix information:") != std::string::npos;
+    return replies == CountReceived(sim, "matrix get\\r\\n");
+}
+
 size_t CountReceived(simtest::CSimProcess& sim, const std::string& line) {
     size_t n = 0;
     for (const std::string& l : Received(sim)) n += l == line;

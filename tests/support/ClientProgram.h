@@ -33,6 +33,12 @@ std::wstring NodeArguments(const std::string& address);
 // Whether the simulated installation reported that it could not listen.
 bool CannotListen(simtest::CSimProcess& sim);
 
+// Whether the node has answered every "matrix get" it received. The program lays the
+// answers on its views as previews, which take the keyboard focus as they are made and with
+// it a button's capture; a click on a button of a group view waits for this first, so that
+// no report is on its way (only the program's handling of the last answer may still be).
+bool ReportsAnswered(simtest::CSimProcess& sim);
+
 // The command lines the node received, as it records them, without heartbeats.
 std::vector<std::string> Received(simtest::CSimProcess& sim);
 // How often the node received exactly this line.

@@ -44,16 +44,19 @@ bool MoveAndConfirm(int x, int y) {
 // milliseconds late on a loaded machine and put the pointer back where an earlier step
 // left it; a button pressed or released then lands there. Before a press or a release the
 // echoes are brought in: a read of the screen makes the X server handle this thread's
-// warp, a message to the desktop window makes its thread handle the crossing events
-// queued before it answers, and a move that an echo undid is sent again.
+// warp and send out the events it caused; the desktop's thread handles the X events it has
+// whenever it goes back to waiting, which it has done once it answers the second of two
+// messages sent to it; a move that an echo undid is sent again.
 bool Settle(int x, int y) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (!PointerAt(x, y) && !MoveAndConfirm(x, y)) continue;
         HDC screen = ::GetDC(nullptr);
         ::GetPixel(screen, x, y);
         ::ReleaseDC(nullptr, screen);
-        DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        for (int i = 0; i < 2; ++i) {
+            DWORD_PTR ignored = 0;
+            ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        }
         if (!WaitInputHandled()) continue;
         if (PointerAt(x, y)) return true;
     }
@@ -79,6 +82,8 @@ bool MouseDrag(POINT from, POINT to, int steps, DWORD stepMs) {
 bool MouseClick(int x, int y) {
     bool ok = MouseMoveTo(x, y);
     ok = MouseLeftDown() && ok;
+    // An echo that came after the press would take the release elsewhere.
+    ok = Settle(x, y) && ok;
     return MouseLeftUp() && ok;
 }
 

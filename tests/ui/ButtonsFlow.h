@@ -64,6 +64,17 @@ struct Node {
     }
 };
 
+// Whether the node has answered every "matrix get" it received and the answer the client
+// let through has been handled (nothing posted is left in this thread's queue). Pumping
+// until then leaves no switching report on its way: a report laid while a button is held
+// makes previews, which take the keyboard focus as they are made and with it the button's
+// capture, so the click would come to nothing.
+inline bool ReportsHandled(Node& node) {
+    CJDNetClient* client = CJDNetClient::PeekInstance();
+    if (!clienttest::ReportsAnswered(node.sim) || !client || client->IsMatrixReplyAwaited()) return false;
+    return (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0;
+}
+
 // A configuration of the test's own for the node address, with nothing switched off.
 inline void Configure(const std::wstring& address) {
     ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());

@@ -227,6 +227,22 @@ RECT ClientRectOf(const CWnd& parent, const CWnd& child) {
     return r;
 }
 
+// Waits (bounded) until the view's switching report is laid onto the shown tiles with this
+// many previews and no report is on its way (ReportsHandled). The application's cell-click
+// gate, closed by the caller (ExpectReport) before the view changes, opens with the first
+// report laid on the new view.
+void ExpectReport() { theApp.m_bCellClickReady = 0; }
+bool ReportLaid(CPexoraDlg& dlg, Node& node, size_t previews) {
+    return uitest::PumpUntil([&] {
+        if (!ReportsHandled(node)) return false;
+        std::vector<CTVWallDlg*> shown;
+        dlg.m_displayPanel.GetVisibleTiles(shown);
+        size_t n = 0;
+        for (CTVWallDlg* t : shown) n += t->m_windows.size();
+        return theApp.m_bCellClickReady == 1 && n == previews;
+    }, 10000);
+}
+
 CWnd* LocationTile(CPexoraDlg& dlg, size_t i) {
     return i < dlg.m_displayPanel.m_tiles.size() ? dlg.m_displayPanel.m_tiles[i] : nullptr;
 }
@@ -274,8 +290,10 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.settings == 1; }, 5000)) << "Setting opened nothing";
         EXPECT_EQ(dialogs.settings, 1);
 
+        ExpectReport();
         REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 1)));   // Desk Group, with its environment page
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
+        REQUIRE(ReportLaid(dlg, node, 1));   // Desk Screen shows TX-4
         WaitRow(GroupView(dlg, true));
         REQUIRE(testsupport::ClickCentre(dlg.m_btnEnviroCall));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.environments == 1; }, 5000)) << "EnviroCall opened nothing";
@@ -285,13 +303,17 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         REQUIRE(WaitForLocations(dlg, 3));
         WaitRow(LocationList(dlg));
+        ExpectReport();
         REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 2)));   // Plain Group, without one
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
+        REQUIRE(ReportLaid(dlg, node, 0));   // Plain Screen shows nothing
         WaitRow(GroupView(dlg, false));
         // The environment switch off: no EnviroCall even for a group with a page.
         CLocalConfig::GetInstance()->m_nEnviro = 0;
+        ExpectReport();
         OpenGroup(dlg, L"Desk Group");
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
+        REQUIRE(ReportLaid(dlg, node, 1));
         WaitRow(GroupView(dlg, false));
 
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
@@ -436,21 +458,27 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
+        ExpectReport();
         REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 0)));
         REQUIRE(uitest::PumpUntil([&] {
             return dlg.m_displayPanel.m_tiles.size() == 2 && dlg.m_displayPanel.m_tiles[1]->m_pScene &&
                    theApp.m_bCellClickReady == 1;
         }, 10000));
+        REQUIRE(ReportLaid(dlg, node, 2));   // Hall-Quad shows TX-1 and TX-2
         REQUIRE(uitest::PumpUntil([&] { return dlg.m_btnTvWallRight.IsWindowVisible() != FALSE; }, 5000));
         const size_t asked = node.Count("matrix get\\r\\n");
+        ExpectReport();
         REQUIRE(testsupport::ClickCentre(dlg.m_btnTvWallRight));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 1 && node.Count("matrix get\\r\\n") == asked + 1; },
                                       5000));
+        EXPECT_TRUE(ReportLaid(dlg, node, 1)) << "Lobby-Pair shows TX-3";
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_btnTvWallLeft.IsWindowVisible() != FALSE; }, 5000));
         EXPECT_FALSE(dlg.m_btnTvWallRight.IsWindowVisible());
+        ExpectReport();
         REQUIRE(testsupport::ClickCentre(dlg.m_btnTvWallLeft));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nPage == 0 && node.Count("matrix get\\r\\n") == asked + 2; },
                                       5000));
+        EXPECT_TRUE(ReportLaid(dlg, node, 2));
         uitest::PumpUntil([&] { return dlg.m_btnTvWallRight.IsWindowVisible() != FALSE; }, 5000);
 
         dlg.SetStatusText(L"something else");

@@ -93,6 +93,7 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     SaveScreen(L"group-view");
 
     // Save: the Preset button, then slot 2 of the slot dialog.
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
     ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1037)));
     HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
     ASSERT_TRUE(slots) << "no slot dialog";
@@ -116,6 +117,7 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     // Apply Preset 2 after its question: the node gets the stored line, the view is built
     // again and shows the switching of the preset: the second cell empty again.
     const size_t before = Received(sim).size();
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
     ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1033)));
     ASSERT_TRUE(AnswerNotice(program, L"Apply Preset 2 to this group now?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
@@ -138,6 +140,7 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     EXPECT_GT(Shows(Cell(wall, 1, 1), kT1), 100);
 
     // Display power, each after its question, for the group view's receivers.
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
     ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1035)));
     ASSERT_TRUE(AnswerNotice(program, L"Turn on all displays of Fixture Group?", IDOK));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));

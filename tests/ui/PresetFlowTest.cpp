@@ -65,12 +65,13 @@ protected:
     void TearDown() override { CDialog::SetModalHook(nullptr); }
 };
 
-// The group view of the fixture is built and its report laid out.
-bool WaitForFixtureView(CPexoraDlg& dlg) {
+// The group view of the fixture is built and its report laid out, with no other report on
+// its way (ReportsHandled).
+bool WaitForFixtureView(CPexoraDlg& dlg, Node& node) {
     CTVWallDlg* wall = nullptr;
     bool ok = uitest::PumpUntil([&] {
         wall = dlg.m_displayPanel.m_tiles.empty() ? nullptr : dlg.m_displayPanel.m_tiles[0];
-        return wall && wall->m_pScene && wall->m_windows.size() == 2 && theApp.m_bCellClickReady == 1;
+        return wall && wall->m_pScene && wall->m_windows.size() == 2 && theApp.m_bCellClickReady == 1 && ReportsHandled(node);
     }, 15000);
     if (!ok)
         ADD_FAILURE() << "tiles " << dlg.m_displayPanel.m_tiles.size() << " layout " << (wall && wall->m_pScene)
@@ -89,15 +90,15 @@ const char kPowerWallConfirmed[] = "param set Pw Pair\\r\\n";
 // Opens the group as its location tile's click does and waits until its view has sent all
 // it sends on opening: the walls' question and the report asked for after its answer and,
 // for a wall that takes a layout, the layout's confirmation and the report asked for after
-// it (`confirmation` empty for a group without such a wall: a single report). Its preset
-// buttons and its walls' layouts are set by then.
+// it (`confirmation` empty for a group without such a wall: a single report), and the
+// reports are handled. Its preset buttons and its walls' layouts are set by then.
 bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std::string& confirmation) {
     const size_t asked = node.Count("matrix get\\r\\n");
     const size_t confirmed = confirmation.empty() ? 0 : node.Count(confirmation);
     OpenGroup(dlg, group);
     const bool settled = uitest::PumpUntil([&] {
         return dlg.GetStatusText() == group && node.Count("matrix get\\r\\n") >= asked + (confirmation.empty() ? 1 : 2) &&
-               (confirmation.empty() || node.Count(confirmation) > confirmed);
+               (confirmation.empty() || node.Count(confirmation) > confirmed) && ReportsHandled(node);
     }, 8000);
     if (!settled) ADD_FAILURE() << "the view of " << WStringToUtf8(group) << " did not come up";
     return settled;
@@ -118,7 +119,7 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
         slot.Arm();
         REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
-        REQUIRE(WaitForFixtureView(dlg));
+        REQUIRE(WaitForFixtureView(dlg, node));
         REQUIRE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3u; }, 5000));
         // A parameter naming no layout of the wall is read as none named: the first layout.
         REQUIRE(dlg.m_displayPanel.m_tiles[1]->m_pScene != nullptr);
@@ -160,7 +161,7 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
         slot.Arm();
         OpenGroup(dlg, kFixture);
-        REQUIRE(WaitForFixtureView(dlg));
+        REQUIRE(WaitForFixtureView(dlg, node));
         EXPECT_TRUE(dlg.m_btnPreset3.IsWindowEnabled()) << "slot 3 holds a preset of this group";
         // Saves through the slot dialog, the slot clicked; the questions it asked. The
         // question about a taken slot comes in the same handler that showed the dialog, so
@@ -226,7 +227,7 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
         OpenGroup(dlg, kFixture);
-        REQUIRE(WaitForFixtureView(dlg));
+        REQUIRE(WaitForFixtureView(dlg, node));
         REQUIRE(uitest::PumpUntil([&] { return dlg.m_btnPreset1.IsWindowEnabled() != FALSE; }, 5000));
         const size_t before = node.Received().size();
         REQUIRE(testsupport::ClickCentre(dlg.m_btnPreset1));
