@@ -110,9 +110,9 @@ private:
 // A source tile's press lasts for the button's one stroke. Display tiles take no capture on
 // a press, so a press made on a display and slid into the live tile with the button held
 // reaches the tile as moves with the button down: a press point left over from an earlier
-// stroke (a click, a stroke whose release went elsewhere, a drag ended by the switch note)
-// would start a drag from it, put a float on the pointer and, released over a display, switch
-// it. None of these may start anything.
+// stroke (a click, a stroke whose release went elsewhere because the tile lost the mouse)
+// would start a drag from it, put a float on the pointer and, released over a display,
+// switch it. Neither may start anything.
 TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
     const struct {
         const char* name;
@@ -122,11 +122,13 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
               ClickCentre(tile->m_hWnd);
               PumpFor(50);
           } },
-        { "after a stroke released elsewhere, then a move without the button over the tile",
+        { "after a stroke whose release went elsewhere, then a move without the button over the tile",
           [](DeskStage& s, CWndStatic* tile) {
               const POINT c = CentreOfWnd(tile);
               MouseMoveTo(c.x, c.y);
               MouseLeftDown();
+              ::ReleaseCapture();   // as when another window takes the mouse
+              PumpFor(30);
               const POINT away = CentreOfWnd(s.Display(1));   // one jump: the tile sees no move
               MouseMoveTo(away.x, away.y);
               MouseLeftUp();
