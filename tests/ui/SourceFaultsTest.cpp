@@ -112,7 +112,7 @@ private:
 // reaches the tile as moves with the button down: a press point left over from an earlier
 // stroke (a click, a stroke whose release went elsewhere because the tile lost the mouse)
 // would start a drag from it, put a float on the pointer and, released over a display,
-// switch it. Neither may start anything.
+// switch it. None of these may start anything.
 TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
     const struct {
         const char* name;
@@ -120,6 +120,15 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
     } cases[] = {
         { "after a click on the tile", [](DeskStage&, CWndStatic* tile) {
               ClickCentre(tile->m_hWnd);
+              PumpFor(50);
+          } },
+        { "after a click on the tile that had lost the mouse meanwhile", [](DeskStage&, CWndStatic* tile) {
+              const POINT c = CentreOfWnd(tile);
+              MouseMoveTo(c.x, c.y);
+              MouseLeftDown();
+              ::ReleaseCapture();   // as when another window takes the mouse
+              PumpFor(30);
+              MouseLeftUp();   // over the tile, which alone sees the release
               PumpFor(50);
           } },
         { "after a stroke whose release went elsewhere, then a move without the button over the tile",
