@@ -153,9 +153,8 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
         ASSERT_NE(tile, nullptr) << "no frames";
         c.before(s, tile);
         EXPECT_EQ(kNoPoint, tile->m_ptPress.x) << "the press ended with its stroke";
-        // The tile holds the capture from its press, so the earlier stroke may itself have
-        // been a whole drag that left its preview on a display; only what the next stroke
-        // makes counts.
+        // What the earlier stroke sent, and a preview it may have left on a display, are its
+        // own; only what the next stroke makes counts.
         s.node.WaitReceived(s.node.Received());
         s.node.ExpectNothingUnread();
         const int previewsBefore = CVideoDlg::GetLiveCount();
