@@ -110,9 +110,9 @@ private:
 // A source tile's press lasts for the button's one stroke. Display tiles take no capture on
 // a press, so a press made on a display and slid into the live tile with the button held
 // reaches the tile as moves with the button down: a press point left over from an earlier
-// stroke (a click, a stroke whose release went elsewhere, a drag ended by the switch note)
-// would start a drag from it, put a float on the pointer and, released over a display, switch
-// it. None of these may start anything.
+// stroke (a click, a stroke whose release went elsewhere because the tile lost the mouse)
+// would start a drag from it, put a float on the pointer and, released over a display,
+// switch it. None of these may start anything.
 TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
     const struct {
         const char* name;
@@ -122,11 +122,22 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
               ClickCentre(tile->m_hWnd);
               PumpFor(50);
           } },
-        { "after a stroke released elsewhere, then a move without the button over the tile",
+        { "after a click on the tile that had lost the mouse meanwhile", [](DeskStage&, CWndStatic* tile) {
+              const POINT c = CentreOfWnd(tile);
+              MouseMoveTo(c.x, c.y);
+              MouseLeftDown();
+              ::ReleaseCapture();   // as when another window takes the mouse
+              PumpFor(30);
+              MouseLeftUp();   // over the tile, which alone sees the release
+              PumpFor(50);
+          } },
+        { "after a stroke whose release went elsewhere, then a move without the button over the tile",
           [](DeskStage& s, CWndStatic* tile) {
               const POINT c = CentreOfWnd(tile);
               MouseMoveTo(c.x, c.y);
               MouseLeftDown();
+              ::ReleaseCapture();   // as when another window takes the mouse
+              PumpFor(30);
               const POINT away = CentreOfWnd(s.Display(1));   // one jump: the tile sees no move
               MouseMoveTo(away.x, away.y);
               MouseLeftUp();
@@ -142,9 +153,8 @@ TEST(SourceTilePress, NoDragFromAnEarlierStroke) {
         ASSERT_NE(tile, nullptr) << "no frames";
         c.before(s, tile);
         EXPECT_EQ(kNoPoint, tile->m_ptPress.x) << "the press ended with its stroke";
-        // The tile holds the capture from its press, so the earlier stroke may itself have
-        // been a whole drag that left its preview on a display; only what the next stroke
-        // makes counts.
+        // What the earlier stroke sent, and a preview it may have left on a display, are its
+        // own; only what the next stroke makes counts.
         s.node.WaitReceived(s.node.Received());
         s.node.ExpectNothingUnread();
         const int previewsBefore = CVideoDlg::GetLiveCount();
