@@ -82,23 +82,26 @@ bool WaitForFixtureView(CPexoraDlg& dlg, Node& node) {
 std::string PexoraXml() { return uitest::ReadBinaryFile(theApp.m_strDataDir + L"Pexora.xml"); }
 
 // The layout confirmations of the groups' walls when their view opens: Wall1 takes the
-// layout its parameter names, Wall2's names none; Power Room's wall has no parameter and
-// takes its first layout.
-const char kWall1Confirmed[] = "param set Wall1 Quad\\r\\n";
-const char kPowerWallConfirmed[] = "param set Pw Pair\\r\\n";
+// layout its parameter names; Wall2's names none of its layouts and Power Room's wall has
+// no parameter, so each takes its first.
+const std::vector<std::string> kFixtureConfirmed = { "param set Wall1 Quad\\r\\n", "param set Wall2 Pair\\r\\n" };
+const std::vector<std::string> kPowerRoomConfirmed = { "param set Pw Pair\\r\\n" };
 
 // Opens the group as its location tile's click does and waits until its view has sent all
 // it sends on opening: the walls' question and the report asked for after its answer and,
-// for a wall that takes a layout, the layout's confirmation and the report asked for after
-// it (`confirmation` empty for a group without such a wall: a single report), and the
-// reports are handled. Its preset buttons and its walls' layouts are set by then.
-bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std::string& confirmation) {
+// for each wall, the confirmation of the layout it takes and the report asked for after it
+// (no confirmations for a group without walls: a single report), and the reports are
+// handled. Its preset buttons and its walls' layouts are set by then.
+bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std::vector<std::string>& confirmations) {
     const size_t asked = node.Count("matrix get\\r\\n");
-    const size_t confirmed = confirmation.empty() ? 0 : node.Count(confirmation);
+    std::vector<size_t> confirmed;
+    for (const std::string& c : confirmations) confirmed.push_back(node.Count(c));
     OpenGroup(dlg, group);
     const bool settled = uitest::PumpUntil([&] {
-        return dlg.GetStatusText() == group && node.Count("matrix get\\r\\n") >= asked + (confirmation.empty() ? 1 : 2) &&
-               (confirmation.empty() || node.Count(confirmation) > confirmed) && ReportsHandled(node);
+        for (size_t i = 0; i < confirmations.size(); ++i)
+            if (node.Count(confirmations[i]) <= confirmed[i]) return false;
+        return dlg.GetStatusText() == group && node.Count("matrix get\\r\\n") >= asked + 1 + confirmations.size() &&
+               ReportsHandled(node);
     }, 8000);
     if (!settled) ADD_FAILURE() << "the view of " << WStringToUtf8(group) << " did not come up";
     return settled;
@@ -285,25 +288,25 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
     Boxes boxes({ IDOK });
     CMainDlg dlg;
     INT_PTR r = RunFromLocations(dlg, 4, [&] {
-        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
-        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", {}));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another group's slot";
 
         config->SetIp(L"127.0.0.179");
-        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "another node address";
         const size_t before = node.Received().size();
         dlg.ApplyPreset(1);
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
         // The link sends in order: what the preset sent would come before the walls'
         // question of the group opened next.
-        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         const std::vector<std::string> sent = node.After(before);
         EXPECT_EQ(sent.empty() ? std::string() : sent[0], "param get Wall1 Wall2 \\r\\n") << "nothing stored here, nothing sent";
 
         config->SetIp(kNodeW);
-        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
         const std::string xml = PexoraXml();
         const size_t ours = xml.find("DevIp=\"127.0.0.170\""), other = xml.find("DevIp=\"127.0.0.179\"");
@@ -348,15 +351,15 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off R9 Q1 Q2 Q3 Q1 Q3 Q5 Q6 R1 R2 R20\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off all displays?");
 
-        REQUIRE(OpenAndSettle(dlg, node, L"Power Room", kPowerWallConfirmed));
+        REQUIRE(OpenAndSettle(dlg, node, L"Power Room", kPowerRoomConfirmed));
         EXPECT_EQ(click(dlg.m_btnPowerOn), "config set device sinkpower on R1 R2 R3\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn on the displays of Power Room?");
-        REQUIRE(OpenAndSettle(dlg, node, kFixture, kWall1Confirmed));
+        REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         // Wall2 shows its first layout (its parameter names none of it): Q5 and Q6 too.
         EXPECT_EQ(click(dlg.m_btnPowerOff), "config set device sinkpower off Q1 Q2 Q3 Q4 Q5 Q6 R9\\r\\n");
         EXPECT_EQ(boxes.Last(), L"Turn off the displays of Fixture Group?");
 
-        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", ""));
+        REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", {}));
         boxes.Answer({ IDCANCEL });
         struct Case {
             const wchar_t* text;
