@@ -1,5 +1,7 @@
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
+#include <algorithm>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -33,29 +35,54 @@ bool PointerAt(int x, int y) {
     return ::GetCursorPos(&p) && p.x == x && p.y == y;
 }
 
+// The windows the pointer was over before the moves since the last settle (see Settle).
+thread_local std::vector<HWND> t_leftWindows;
+
 bool MoveAndConfirm(int x, int y) {
+    POINT before;
+    if (::GetCursorPos(&before))
+        if (HWND w = ::WindowFromPoint(before)) t_leftWindows.push_back(w);
     Send(MOUSEEVENTF_MOVE, x, y);
     return PumpUntil([&] { return PointerAt(x, y); }, 2000) && WaitInputHandled();
 }
 
+// Sends two messages, one after the other, to the window's thread unless it is this one:
+// once the second is answered, the thread has gone back to waiting after the first, and
+// handled the X events it had then.
+void LetThreadCatchUp(HWND w) {
+    DWORD pid = 0;
+    if (!w || ::GetWindowThreadProcessId(w, &pid) == ::GetCurrentThreadId()) return;
+    for (int i = 0; i < 2; ++i) {
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    }
+}
+
 // Wine: an injected move warps the X pointer inside a pointer grab, and the grab's crossing
-// event reaches the desktop's thread (explorer.exe), which did not warp and so passes on
-// the position from before the warp as new mouse input. That echo can come hundreds of
-// milliseconds late on a loaded machine and put the pointer back where an earlier step
-// left it; a button pressed or released then lands there. Before a press or a release the
-// echoes are brought in: a read of the screen makes the X server handle this thread's
-// warp and send out the events it caused; the desktop's thread handles the X events it has
-// whenever it goes back to waiting, which it has done once it answers the second of two
-// messages sent to it; a move that an echo undid is sent again.
+// events reach the threads of the desktop (explorer.exe) and of the window the pointer left,
+// which did not warp and so pass on the position from before the warp as new mouse input.
+// That echo can come hundreds of milliseconds late on a loaded machine and put the pointer
+// back where an earlier step left it; a button pressed or released then lands there.
+// Before a press or a release the echoes are brought in: a read of the screen makes the X
+// server handle this thread's warp and send out the events it caused; each of those threads
+// (of this process or another) handles the X events it has when it goes back to waiting
+// (LetThreadCatchUp); a move that an echo undid is sent again.
 bool Settle(int x, int y) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (!PointerAt(x, y) && !MoveAndConfirm(x, y)) continue;
         HDC screen = ::GetDC(nullptr);
         ::GetPixel(screen, x, y);
         ::ReleaseDC(nullptr, screen);
-        for (int i = 0; i < 2; ++i) {
-            DWORD_PTR ignored = 0;
-            ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        std::vector<HWND> windows;
+        windows.swap(t_leftWindows);
+        windows.push_back(::GetDesktopWindow());
+        windows.push_back(::WindowFromPoint(POINT{ x, y }));
+        std::vector<DWORD> threads;
+        for (HWND w : windows) {
+            const DWORD thread = w ? ::GetWindowThreadProcessId(w, nullptr) : 0;
+            if (!thread || std::find(threads.begin(), threads.end(), thread) != threads.end()) continue;
+            threads.push_back(thread);
+            LetThreadCatchUp(w);
         }
         if (!WaitInputHandled()) continue;
         if (PointerAt(x, y)) return true;
