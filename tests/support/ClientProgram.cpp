@@ -1,4 +1,5 @@
 #include "tests/support/ClientProgram.h"
+#include "tests/support/StartProcess.h"
 #include <json/json.h>
 #include "tests/support/MouseInput.h"
 #include "tests/support/TempFolder.h"
@@ -140,7 +141,7 @@ bool CClientProgram::Start() {
     std::wstring exe = simtest::ExeDir() + L"Halvane.exe";
     std::wstring cmd = L"\"" + exe + L"\"";
     STARTUPINFOW si = { sizeof(si) };
-    return ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != FALSE;
+    return testsupport::StartProcess(exe, cmd, FALSE, 0, &si, &m_pi);
 }
 
 bool CClientProgram::Running() const {

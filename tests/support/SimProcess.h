@@ -3,6 +3,7 @@
 // its standard input takes control lines, its standard output (records and control
 // replies) is collected line by line. The child ends when the test closes its input.
 #include <windows.h>
+#include "tests/support/StartProcess.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -44,12 +45,15 @@ public:
         const std::wstring exe = ExeDir() + L"SimInstall.exe";
         std::wstring cmd = L"\"" + exe + L"\" \"" + scenario + L"\" --port 0 --exit-on-eof " + extraArgs;
         PROCESS_INFORMATION pi = {};
-        BOOL ok = ::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                   &si, &pi);
+        DWORD error = 0;
+        const bool ok = testsupport::StartProcess(exe, cmd, TRUE, CREATE_NO_WINDOW, &si, &pi, &error);
         ::CloseHandle(outWrite);
         ::CloseHandle(inRead);
         if (!ok) {
-            fprintf(stderr, "cannot start %ls: error %lu\n", exe.c_str(), ::GetLastError());
+            char text[128];
+            snprintf(text, sizeof(text), "SimInstall.exe could not be started (error %lu)", error);
+            m_failure = text;
+            fprintf(stderr, "cannot start %ls: error %lu\n", exe.c_str(), error);
             return false;
         }
         ::CloseHandle(pi.hThread);
