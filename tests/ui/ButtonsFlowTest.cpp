@@ -16,8 +16,7 @@ using namespace buttontest;
 namespace {
 
 const char kNode[] = "127.0.0.180";
-const wchar_t kNodeW[] = L"127.0.0.180";
-const wchar_t kNoNodeW[] = L"127.0.0.199";
+const char kNoNode[] = "127.0.0.199";
 const wchar_t kEnviroUrl[] = L"http://127.0.0.180/env/hall";
 const size_t kTransmitters = 17;   // more than one full-screen page of 15
 
@@ -247,13 +246,42 @@ CWnd* LocationTile(CPexoraDlg& dlg, size_t i) {
     return i < dlg.m_displayPanel.m_tiles.size() ? dlg.m_displayPanel.m_tiles[i] : nullptr;
 }
 
-class ButtonsFlow : public ::testing::Test {
+// Opens a group view with `open` (a click, or the message a click posts) and waits for the
+// group's status text and for its switching report laid with this many previews; false,
+// with what did not come, when the view could not be opened or its report was not laid.
+bool OpenView(CPexoraDlg& dlg, Node& node, const std::function<bool()>& open, const wchar_t* group, size_t previews) {
+    ExpectReport();
+    if (!open()) {
+        ADD_FAILURE() << "required: the view of " << WStringToUtf8(group) << " opened";
+        return false;
+    }
+    EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == group; }, 8000));
+    if (!ReportLaid(dlg, node, previews)) {
+        ADD_FAILURE() << "required: the report of " << WStringToUtf8(group) << " laid with " << previews << " previews";
+        return false;
+    }
+    return true;
+}
+
+class ButtonsFlow : public ButtonsFixture {
 protected:
+    ButtonsFlow() : ButtonsFixture(kNode) {}
     void SetUp() override {
-        FillQuestionTexts();
-        Configure(kNodeW);
+        ButtonsFixture::SetUp();
         SetEnviroUrl(L"Desk Group", kEnviroUrl);
         CLocalConfig::GetInstance()->m_nEnviro = 1;
+    }
+    // Runs the main window from its location list once the source list shows pictures on
+    // every online tile, with the dialogs the buttons open answered and the players' passes
+    // watched.
+    void RunPlaying(DWORD timeoutMs, const std::function<bool(CMainDlg&, Node&, PlayPasses&)>& step) {
+        Dialogs dialogs;
+        PlayPasses passes;
+        CMainDlg dlg;
+        Run(dlg, Installation(), 3, timeoutMs, [&](Node& node) {
+            REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+            return step(dlg, node, passes);
+        });
     }
 };
 
@@ -265,8 +293,6 @@ protected:
 // group's page), in the full-screen view, and back in the location list, where the
 // source list's paging buttons are beside it again, 96 pixels left and 10 right of it.
 TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
-    Node node(Installation(), kNode, false);
-    REQUIRE_NODE(node);
     Dialogs dialogs;
     CMainDlg dlg;
     // The connect thread pauses after connecting before it reports (half a second in the
@@ -274,7 +300,7 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
     // the window first paints.
     dlg.m_linkTimings.connectServerSettleMs = 5000;
     bool first = true;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+    Run(dlg, Installation(), kAtOnce, 90000, [&](Node& node) {
         if (first) {
             first = false;
             EXPECT_EQ(dlg.GetConnectStatus(), 0);
@@ -290,10 +316,8 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.settings == 1; }, 5000)) << "Setting opened nothing";
         EXPECT_EQ(dialogs.settings, 1);
 
-        ExpectReport();
-        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 1)));   // Desk Group, with its environment page
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 1));   // Desk Screen shows TX-4
+        // Desk Group, with its environment page: Desk Screen shows TX-4.
+        REQUIRE(OpenView(dlg, node, [&] { return testsupport::ClickCentre(*LocationTile(dlg, 1)); }, L"Desk Group", 1));
         WaitRow(GroupView(dlg, true));
         REQUIRE(testsupport::ClickCentre(dlg.m_btnEnviroCall));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.environments == 1; }, 5000)) << "EnviroCall opened nothing";
@@ -303,17 +327,12 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         REQUIRE(WaitForLocations(dlg, 3));
         WaitRow(LocationList(dlg));
-        ExpectReport();
-        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 2)));   // Plain Group, without one
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 0));   // Plain Screen shows nothing
+        // Plain Group, without one: Plain Screen shows nothing.
+        REQUIRE(OpenView(dlg, node, [&] { return testsupport::ClickCentre(*LocationTile(dlg, 2)); }, L"Plain Group", 0));
         WaitRow(GroupView(dlg, false));
         // The environment switch off: no EnviroCall even for a group with a page.
         CLocalConfig::GetInstance()->m_nEnviro = 0;
-        ExpectReport();
-        OpenGroup(dlg, L"Desk Group");
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 1));
+        REQUIRE(OpenView(dlg, node, [&] { OpenGroup(dlg, L"Desk Group"); return true; }, L"Desk Group", 1));
         WaitRow(GroupView(dlg, false));
 
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
@@ -337,14 +356,13 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible()) << "hidden until the list shows it";
         EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the list shows it: 17 tiles are more than a page";
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    }, Streams::Off);
 }
 
 // No node: after the failure the same buttons as while connecting, and Setting still opens
 // nothing (a connection never succeeded).
 TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
-    Configure(kNoNodeW);
+    Configure(kNoNode);
     Dialogs dialogs;
     CMainDlg dlg;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
@@ -364,13 +382,7 @@ TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
 // transmitter; VideoListRight then pages that list, not the hidden normal one. Each Back
 // stops the full-screen players the same way and brings the normal list back playing.
 TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
-    Dialogs dialogs;
-    PlayPasses passes;
-    CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 3, [&] {
-        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+    RunPlaying(120000, [&](CMainDlg& dlg, Node& node, PlayPasses& passes) {
         HWND previousList = nullptr;
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
@@ -440,8 +452,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             EXPECT_TRUE(IsSubset(after, PlayersOf(dlg.m_sourceList))) << "a full-screen player still runs";
         }
         return true;
-    }, 120000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Back from a group view returns to the location list with the connected status; the
@@ -449,13 +460,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
 // buttons turn its pages (each turn asks for the report of the new page). Back in the
 // location list itself rebuilds the list and changes nothing else.
 TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
-    Dialogs dialogs;
-    PlayPasses passes;
-    CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 3, [&] {
-        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+    RunPlaying(90000, [&](CMainDlg& dlg, Node& node, PlayPasses& passes) {
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
         ExpectReport();
@@ -505,6 +510,5 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_EQ(RunningNow(passes, players), players);
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
