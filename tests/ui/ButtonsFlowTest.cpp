@@ -8,6 +8,7 @@
 #include "ui/EnvironmentDlg.h"
 #include "ui/WndStatic.h"
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -119,6 +120,24 @@ std::set<CStreamPlayer*> PlayersOf(const VideoListDlg& list) {
     for (CWndStatic* t : list.m_tiles)
         if (t->m_bOnline) out.insert(&t->m_player);
     return out;
+}
+
+// The play threads of the list's players, held once every player has made a pass since
+// now; null, with what was missing, when one made none within 15 s or its thread was not
+// found.
+std::unique_ptr<PlayThreads> HoldPlayThreads(PlayPasses& passes, const VideoListDlg& list) {
+    const std::set<CStreamPlayer*> players = PlayersOf(list);
+    passes.Reset();
+    if (!passes.WaitForPasses(players, 15000)) {
+        ADD_FAILURE() << "required: a pass of every player of the list";
+        return nullptr;
+    }
+    std::unique_ptr<PlayThreads> threads(new PlayThreads(passes, players));
+    if (threads->Count() != players.size()) {
+        ADD_FAILURE() << "required: the play thread of every player of the list";
+        return nullptr;
+    }
+    return threads;
 }
 
 // Every online tile of the list shows pictures.
@@ -389,18 +408,15 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             std::vector<HWND> normalTiles;
             for (CWndStatic* t : dlg.m_sourceList.m_tiles) normalTiles.push_back(t->m_hWnd);
             // The normal list's play threads, each seen running, held to see them end.
-            const std::set<CStreamPlayer*> normal = PlayersOf(dlg.m_sourceList);
-            passes.Reset();
-            REQUIRE(passes.WaitForPasses(normal, 15000));
-            PlayThreads normalThreads(passes, normal);
-            REQUIRE(normalThreads.Count() == normal.size());
+            const std::unique_ptr<PlayThreads> normalThreads = HoldPlayThreads(passes, dlg.m_sourceList);
+            REQUIRE(normalThreads);
             REQUIRE(testsupport::ClickCentre(dlg.m_btnTxFullScreen));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_fullScreenList, kTransmitters); }, 15000));
             EXPECT_EQ(dlg.m_bNormalLayout, 0);
             EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
             for (HWND h : normalTiles) EXPECT_FALSE(::IsWindow(h)) << "a tile of the normal list is left";
             EXPECT_EQ(dlg.m_sourceRecords.size(), kTransmitters);
-            EXPECT_TRUE(normalThreads.EndWithin(20000)) << "a play thread of the normal list runs on";
+            EXPECT_TRUE(normalThreads->EndWithin(20000)) << "a play thread of the normal list runs on";
             const std::set<CStreamPlayer*> running = RunningNow(passes, PlayersOf(dlg.m_fullScreenList));
             EXPECT_FALSE(running.empty());
             EXPECT_TRUE(IsSubset(running, PlayersOf(dlg.m_fullScreenList))) << "a player of the normal list still runs";
@@ -433,14 +449,11 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
                     << "the list did not turn back";
             }
 
-            const std::set<CStreamPlayer*> large = PlayersOf(dlg.m_fullScreenList);
-            passes.Reset();
-            REQUIRE(passes.WaitForPasses(large, 15000));
-            PlayThreads largeThreads(passes, large);
-            REQUIRE(largeThreads.Count() == large.size());
+            const std::unique_ptr<PlayThreads> largeThreads = HoldPlayThreads(passes, dlg.m_fullScreenList);
+            REQUIRE(largeThreads);
             REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
-            EXPECT_TRUE(largeThreads.EndWithin(20000)) << "a play thread of the full-screen list runs on";
+            EXPECT_TRUE(largeThreads->EndWithin(20000)) << "a play thread of the full-screen list runs on";
             EXPECT_EQ(dlg.m_bNormalLayout, 1);
             EXPECT_TRUE(dlg.m_fullScreenList.m_tiles.empty());
             EXPECT_TRUE(::IsWindow(list)) << "Back only empties and hides the full-screen list";
