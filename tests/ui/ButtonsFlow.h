@@ -1,92 +1,20 @@
 #pragma once
-// What the main-window button tests share: the simulated installation on a node address of
-// the test's own, a configuration of its own per test, the real mouse on the real buttons,
-// and answers to the questions the buttons ask (message boxes and the slot dialog).
-#include <gtest/gtest.h>
-#include "DataOP/JDNetClient.h"
-#include "DataOP/Messages.h"
+// What the main-window button tests share beside the flow fixture: their own fixture, the
+// real mouse on the real buttons, and answers to the questions the buttons ask (message
+// boxes and the slot dialog).
 #include "app/LanguageTable.h"
-#include "app/LocalConfig.h"
-#include "app/PexoraApp.h"
 #include "app/resource.h"
-#include "framework/Afx.h"
-#include "tests/support/ClientProgram.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
-#include "tests/ui/PrivilegedPort.h"
-#include "tests/ui/UiTestUtil.h"
-#include "tests/ui/ViewsScenario.h"
-#include "ui/PexoraDlg.h"
+#include "tests/ui/FlowFixture.h"
 #include "ui/SavePresetDlg.h"
 #include "ui/TVWallDlg.h"
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace buttontest {
 
-// A listener of the simulated installation that cannot bind fails the test at once with
-// the installation's own reason; only a privileged port refused to a known non-root user
-// skips it.
-#define REQUIRE_NODE(node)                                                                          \
-    do {                                                                                             \
-        if (!(node).started) {                                                                       \
-            if (!(node).cannotListen) FAIL() << "the simulated installation did not start: " << (node).why; \
-            REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (node).why + ")");                      \
-        }                                                                                            \
-    } while (0)
-
-// Inside a script step: a failed requirement ends the script.
-#define REQUIRE(cond)                        \
-    if (!(cond)) {                           \
-        ADD_FAILURE() << "required: " #cond; \
-        return true;                         \
-    }
-
-// The simulated installation with its node on address:23.
-struct Node {
-    simtest::CSimProcess sim;
-    bool started = false, cannotListen = false;
-    std::string why;
-    Node(const viewtest::CInstallation& in, const std::string& address, bool streams = true) {
-        started = sim.Start(in.Write(address, streams), clienttest::NodeArguments(address));
-        cannotListen = !started && clienttest::CannotListen(sim);
-        why = sim.ListenFailure();
-    }
-    // The command lines the node received, escaped as it records them, without heartbeats.
-    std::vector<std::string> Received() { return clienttest::Received(sim); }
-    size_t Count(const std::string& line) { return clienttest::CountReceived(sim, line); }
-    // The lines received after the first `skip`.
-    std::vector<std::string> After(size_t skip) {
-        std::vector<std::string> r = Received();
-        return std::vector<std::string>(r.begin() + std::min(skip, r.size()), r.end());
-    }
-};
-
-// Whether the node has answered every "matrix get" it received and the answer the client
-// let through has been handled (nothing posted is left in this thread's queue). Pumping
-// until then leaves no switching report on its way: a report laid while a button is held
-// makes previews, which take the keyboard focus as they are made and with it the button's
-// capture, so the click would come to nothing.
-inline bool ReportsHandled(Node& node) {
-    CJDNetClient* client = CJDNetClient::PeekInstance();
-    if (!clienttest::ReportsAnswered(node.sim) || !client || client->IsMatrixReplyAwaited()) return false;
-    return (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0;
-}
-
-// A configuration of the test's own for the node address, with nothing switched off.
-inline void Configure(const std::wstring& address) {
-    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    ASSERT_TRUE(config->Load(theApp.m_strDataDir));
-    config->SetIp(address);
-    config->SetTx(L"Enable ALL");
-    config->SetGroup(L"Enable All");
-    theApp.m_strServerIp = address;
-    theApp.m_bSmartSource = 0;
-    theApp.m_bCellClickReady = 0;
-}
+using namespace flowtest;
 
 // The texts of the questions, with the argument easy to see.
 inline void FillQuestionTexts() {
@@ -173,39 +101,24 @@ private:
     }
 };
 
-// The window under test is the application's main window, which the tiles post to.
-class CMainDlg : public CPexoraDlg {
-public:
-    CMainDlg() { theApp.m_pMainWnd = this; }
-    ~CMainDlg() override { theApp.m_pMainWnd = nullptr; }
+// The fixture of the button programs: the question texts and a configuration of the
+// test's own for the node address; a modal hook a test left set is taken away after it.
+class ButtonsFixture : public ::testing::Test {
+protected:
+    explicit ButtonsFixture(std::string node) : m_node(std::move(node)) {}
+    void SetUp() override {
+        FillQuestionTexts();
+        Configure(m_node);
+    }
+    void TearDown() override { CDialog::SetModalHook(nullptr); }
+    // Starts the node of `in` on the fixture's address and runs dlg from its location list
+    // of `locations` tiles (kAtOnce: from the start) with the script, as RunFlow does.
+    void Run(CMainDlg& dlg, const viewtest::CInstallation& in, size_t locations, DWORD timeoutMs,
+             const std::function<bool(Node&)>& step, Streams streams = Streams::On) {
+        RunFlow(dlg, { in, m_node, locations, streams }, timeoutMs, step);
+    }
+
+    const std::string m_node;
 };
-
-// Opens a group as its location tile's click does, without the mouse.
-inline void OpenGroup(CPexoraDlg& dlg, const wchar_t* group) {
-    dlg.m_displayPanel.m_strGroupName = group;
-    dlg.m_displayPanel.m_nMode = 4;
-    dlg.PostMessage(WM_SWITCH_DISPLAY_VIEW, 0, 0);
-}
-
-inline bool WaitForLocations(CPexoraDlg& dlg, size_t n) {
-    return uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == n; },
-                             20000);
-}
-
-// Runs the main window as RunModalScript does, the script's steps starting once the
-// location list shows `locations` tiles; a list that does not come ends the script.
-inline INT_PTR RunFromLocations(CMainDlg& dlg, size_t locations, std::function<bool()> step, DWORD timeoutMs) {
-    bool listed = false;
-    return uitest::RunModalScript(dlg, [&] {
-        if (!listed) {
-            if (!WaitForLocations(dlg, locations)) {
-                ADD_FAILURE() << "required: a location list of " << locations << " tiles";
-                return true;
-            }
-            listed = true;
-        }
-        return step();
-    }, timeoutMs);
-}
 
 }  // namespace buttontest

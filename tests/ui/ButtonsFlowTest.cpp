@@ -8,6 +8,7 @@
 #include "ui/EnvironmentDlg.h"
 #include "ui/WndStatic.h"
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -16,8 +17,7 @@ using namespace buttontest;
 namespace {
 
 const char kNode[] = "127.0.0.180";
-const wchar_t kNodeW[] = L"127.0.0.180";
-const wchar_t kNoNodeW[] = L"127.0.0.199";
+const char kNoNode[] = "127.0.0.199";
 const wchar_t kEnviroUrl[] = L"http://127.0.0.180/env/hall";
 const size_t kTransmitters = 17;   // more than one full-screen page of 15
 
@@ -120,6 +120,24 @@ std::set<CStreamPlayer*> PlayersOf(const VideoListDlg& list) {
     for (CWndStatic* t : list.m_tiles)
         if (t->m_bOnline) out.insert(&t->m_player);
     return out;
+}
+
+// The play threads of the list's players, held once every player has made a pass since
+// now; null, with what was missing, when one made none within 15 s or its thread was not
+// found.
+std::unique_ptr<PlayThreads> HoldPlayThreads(PlayPasses& passes, const VideoListDlg& list) {
+    const std::set<CStreamPlayer*> players = PlayersOf(list);
+    passes.Reset();
+    if (!passes.WaitForPasses(players, 15000)) {
+        ADD_FAILURE() << "required: a pass of every player of the list";
+        return nullptr;
+    }
+    std::unique_ptr<PlayThreads> threads(new PlayThreads(passes, players));
+    if (threads->Count() != players.size()) {
+        ADD_FAILURE() << "required: the play thread of every player of the list";
+        return nullptr;
+    }
+    return threads;
 }
 
 // Every online tile of the list shows pictures.
@@ -247,13 +265,42 @@ CWnd* LocationTile(CPexoraDlg& dlg, size_t i) {
     return i < dlg.m_displayPanel.m_tiles.size() ? dlg.m_displayPanel.m_tiles[i] : nullptr;
 }
 
-class ButtonsFlow : public ::testing::Test {
+// Opens a group view with `open` (a click, or the message a click posts) and waits for the
+// group's status text and for its switching report laid with this many previews; false,
+// with what did not come, when the view could not be opened or its report was not laid.
+bool OpenView(CPexoraDlg& dlg, Node& node, const std::function<bool()>& open, const wchar_t* group, size_t previews) {
+    ExpectReport();
+    if (!open()) {
+        ADD_FAILURE() << "required: the view of " << WStringToUtf8(group) << " opened";
+        return false;
+    }
+    EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == group; }, 8000));
+    if (!ReportLaid(dlg, node, previews)) {
+        ADD_FAILURE() << "required: the report of " << WStringToUtf8(group) << " laid with " << previews << " previews";
+        return false;
+    }
+    return true;
+}
+
+class ButtonsFlow : public ButtonsFixture {
 protected:
+    ButtonsFlow() : ButtonsFixture(kNode) {}
     void SetUp() override {
-        FillQuestionTexts();
-        Configure(kNodeW);
+        ButtonsFixture::SetUp();
         SetEnviroUrl(L"Desk Group", kEnviroUrl);
         CLocalConfig::GetInstance()->m_nEnviro = 1;
+    }
+    // Runs the main window from its location list once the source list shows pictures on
+    // every online tile, with the dialogs the buttons open answered and the players' passes
+    // watched.
+    void RunPlaying(DWORD timeoutMs, const std::function<bool(CMainDlg&, Node&, PlayPasses&)>& step) {
+        Dialogs dialogs;
+        PlayPasses passes;
+        CMainDlg dlg;
+        Run(dlg, Installation(), 3, timeoutMs, [&](Node& node) {
+            REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+            return step(dlg, node, passes);
+        });
     }
 };
 
@@ -265,8 +312,6 @@ protected:
 // group's page), in the full-screen view, and back in the location list, where the
 // source list's paging buttons are beside it again, 96 pixels left and 10 right of it.
 TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
-    Node node(Installation(), kNode, false);
-    REQUIRE_NODE(node);
     Dialogs dialogs;
     CMainDlg dlg;
     // The connect thread pauses after connecting before it reports (half a second in the
@@ -274,7 +319,7 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
     // the window first paints.
     dlg.m_linkTimings.connectServerSettleMs = 5000;
     bool first = true;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+    Run(dlg, Installation(), kAtOnce, 90000, [&](Node& node) {
         if (first) {
             first = false;
             EXPECT_EQ(dlg.GetConnectStatus(), 0);
@@ -290,10 +335,8 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.settings == 1; }, 5000)) << "Setting opened nothing";
         EXPECT_EQ(dialogs.settings, 1);
 
-        ExpectReport();
-        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 1)));   // Desk Group, with its environment page
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 1));   // Desk Screen shows TX-4
+        // Desk Group, with its environment page: Desk Screen shows TX-4.
+        REQUIRE(OpenView(dlg, node, [&] { return testsupport::ClickCentre(*LocationTile(dlg, 1)); }, L"Desk Group", 1));
         WaitRow(GroupView(dlg, true));
         REQUIRE(testsupport::ClickCentre(dlg.m_btnEnviroCall));
         EXPECT_TRUE(uitest::PumpUntil([&] { return dialogs.environments == 1; }, 5000)) << "EnviroCall opened nothing";
@@ -303,17 +346,12 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
         REQUIRE(WaitForLocations(dlg, 3));
         WaitRow(LocationList(dlg));
-        ExpectReport();
-        REQUIRE(testsupport::ClickCentre(*LocationTile(dlg, 2)));   // Plain Group, without one
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Plain Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 0));   // Plain Screen shows nothing
+        // Plain Group, without one: Plain Screen shows nothing.
+        REQUIRE(OpenView(dlg, node, [&] { return testsupport::ClickCentre(*LocationTile(dlg, 2)); }, L"Plain Group", 0));
         WaitRow(GroupView(dlg, false));
         // The environment switch off: no EnviroCall even for a group with a page.
         CLocalConfig::GetInstance()->m_nEnviro = 0;
-        ExpectReport();
-        OpenGroup(dlg, L"Desk Group");
-        EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.GetStatusText() == L"Desk Group"; }, 8000));
-        REQUIRE(ReportLaid(dlg, node, 1));
+        REQUIRE(OpenView(dlg, node, [&] { OpenGroup(dlg, L"Desk Group"); return true; }, L"Desk Group", 1));
         WaitRow(GroupView(dlg, false));
 
         REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
@@ -337,14 +375,13 @@ TEST_F(ButtonsFlow, VisibilityTable_HoldsInEveryState) {
         EXPECT_FALSE(dlg.m_btnVideoListLeft.IsWindowVisible()) << "hidden until the list shows it";
         EXPECT_TRUE(dlg.m_btnVideoListRight.IsWindowVisible()) << "the list shows it: 17 tiles are more than a page";
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    }, Streams::Off);
 }
 
 // No node: after the failure the same buttons as while connecting, and Setting still opens
 // nothing (a connection never succeeded).
 TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
-    Configure(kNoNodeW);
+    Configure(kNoNode);
     Dialogs dialogs;
     CMainDlg dlg;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
@@ -364,31 +401,22 @@ TEST_F(ButtonsFlow, VisibilityTable_AfterFailedConnection) {
 // transmitter; VideoListRight then pages that list, not the hidden normal one. Each Back
 // stops the full-screen players the same way and brings the normal list back playing.
 TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
-    Dialogs dialogs;
-    PlayPasses passes;
-    CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 3, [&] {
-        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+    RunPlaying(120000, [&](CMainDlg& dlg, Node& node, PlayPasses& passes) {
         HWND previousList = nullptr;
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             std::vector<HWND> normalTiles;
             for (CWndStatic* t : dlg.m_sourceList.m_tiles) normalTiles.push_back(t->m_hWnd);
             // The normal list's play threads, each seen running, held to see them end.
-            const std::set<CStreamPlayer*> normal = PlayersOf(dlg.m_sourceList);
-            passes.Reset();
-            REQUIRE(passes.WaitForPasses(normal, 15000));
-            PlayThreads normalThreads(passes, normal);
-            REQUIRE(normalThreads.Count() == normal.size());
+            const std::unique_ptr<PlayThreads> normalThreads = HoldPlayThreads(passes, dlg.m_sourceList);
+            REQUIRE(normalThreads);
             REQUIRE(testsupport::ClickCentre(dlg.m_btnTxFullScreen));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_fullScreenList, kTransmitters); }, 15000));
             EXPECT_EQ(dlg.m_bNormalLayout, 0);
             EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
             for (HWND h : normalTiles) EXPECT_FALSE(::IsWindow(h)) << "a tile of the normal list is left";
             EXPECT_EQ(dlg.m_sourceRecords.size(), kTransmitters);
-            EXPECT_TRUE(normalThreads.EndWithin(20000)) << "a play thread of the normal list runs on";
+            EXPECT_TRUE(normalThreads->EndWithin(20000)) << "a play thread of the normal list runs on";
             const std::set<CStreamPlayer*> running = RunningNow(passes, PlayersOf(dlg.m_fullScreenList));
             EXPECT_FALSE(running.empty());
             EXPECT_TRUE(IsSubset(running, PlayersOf(dlg.m_fullScreenList))) << "a player of the normal list still runs";
@@ -421,14 +449,11 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
                     << "the list did not turn back";
             }
 
-            const std::set<CStreamPlayer*> large = PlayersOf(dlg.m_fullScreenList);
-            passes.Reset();
-            REQUIRE(passes.WaitForPasses(large, 15000));
-            PlayThreads largeThreads(passes, large);
-            REQUIRE(largeThreads.Count() == large.size());
+            const std::unique_ptr<PlayThreads> largeThreads = HoldPlayThreads(passes, dlg.m_fullScreenList);
+            REQUIRE(largeThreads);
             REQUIRE(testsupport::ClickCentre(dlg.m_btnBack));
             REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
-            EXPECT_TRUE(largeThreads.EndWithin(20000)) << "a play thread of the full-screen list runs on";
+            EXPECT_TRUE(largeThreads->EndWithin(20000)) << "a play thread of the full-screen list runs on";
             EXPECT_EQ(dlg.m_bNormalLayout, 1);
             EXPECT_TRUE(dlg.m_fullScreenList.m_tiles.empty());
             EXPECT_TRUE(::IsWindow(list)) << "Back only empties and hides the full-screen list";
@@ -440,8 +465,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
             EXPECT_TRUE(IsSubset(after, PlayersOf(dlg.m_sourceList))) << "a full-screen player still runs";
         }
         return true;
-    }, 120000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Back from a group view returns to the location list with the connected status; the
@@ -449,13 +473,7 @@ TEST_F(ButtonsFlow, FullScreenTwice_RecreatesListAndStopsThePreviousPlayers) {
 // buttons turn its pages (each turn asks for the report of the new page). Back in the
 // location list itself rebuilds the list and changes nothing else.
 TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
-    Dialogs dialogs;
-    PlayPasses passes;
-    CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 3, [&] {
-        REQUIRE(uitest::PumpUntil([&] { return Playing(dlg.m_sourceList, kTransmitters); }, 15000));
+    RunPlaying(90000, [&](CMainDlg& dlg, Node& node, PlayPasses& passes) {
         const std::vector<CWndStatic*> sources(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         const std::set<CStreamPlayer*> players = PlayersOf(dlg.m_sourceList);
         ExpectReport();
@@ -505,6 +523,5 @@ TEST_F(ButtonsFlow, BackFromGroupView_KeepsSourcesPlaying) {
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_EQ(RunningNow(passes, players), players);
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }

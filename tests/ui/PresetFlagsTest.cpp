@@ -12,7 +12,6 @@ using namespace buttontest;
 namespace {
 
 const char kNode[] = "127.0.1.10";
-const wchar_t kNodeW[] = L"127.0.1.10";
 const wchar_t kFixture[] = L"Fixture Group";
 const wchar_t kOther[] = L"Other Group";
 
@@ -52,13 +51,9 @@ protected:
     }
 };
 
-class PresetFlags : public ::testing::Test {
+class PresetFlags : public ButtonsFixture {
 protected:
-    void SetUp() override {
-        FillQuestionTexts();
-        Configure(kNodeW);
-    }
-    void TearDown() override { CDialog::SetModalHook(nullptr); }
+    PresetFlags() : ButtonsFixture(kNode) {}
 };
 
 // Opens the location tile of that place with the real mouse; true once the group's view
@@ -98,8 +93,6 @@ bool Sent(Node& node, size_t before, const std::string& line) {
 // reply at all and a later one comes in the location list (as a drop on ALL draws), the
 // location list stays: no group view of no name over an empty panel.
 TEST_F(PresetFlags, SetReplyAfterBack_LeavesTheLocationList) {
-    Node node(Installation(), kNode, false);
-    REQUIRE_NODE(node);
     struct Case {
         const char* name;
         const wchar_t* preset;
@@ -110,7 +103,7 @@ TEST_F(PresetFlags, SetReplyAfterBack_LeavesTheLocationList) {
     };
     Boxes boxes({ IDOK });
     CCountingMain dlg;
-    INT_PTR r = RunFromLocations(dlg, 2, [&] {
+    Run(dlg, Installation(), 2, 90000, [&](Node& node) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             CLocalConfig::GetInstance()->SetPreset(L"preset1" + std::wstring(kFixture), c.preset);
@@ -133,8 +126,7 @@ TEST_F(PresetFlags, SetReplyAfterBack_LeavesTheLocationList) {
             ExpectLocationList(dlg, 2);
         }
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    }, Streams::Off);
 }
 
 // The Preset button asks for a fresh report to save. When that report comes after the
@@ -142,12 +134,10 @@ TEST_F(PresetFlags, SetReplyAfterBack_LeavesTheLocationList) {
 // that then comes is another's: here a page turn's), it is laid onto the view shown and no
 // slot dialog opens.
 TEST_F(PresetFlags, ReportAfterTheViewOrLinkChanged_OpensNoSlotDialog) {
-    Node node(Installation(), kNode, false);
-    REQUIRE_NODE(node);
     Boxes boxes({ IDOK });
     SlotClicker slot(0);
     CCountingMain dlg;
-    INT_PTR r = RunFromLocations(dlg, 2, [&] {
+    Run(dlg, Installation(), 2, 120000, [&](Node& node) {
         slot.Arm();
         {
             SCOPED_TRACE("another group");
@@ -192,15 +182,12 @@ TEST_F(PresetFlags, ReportAfterTheViewOrLinkChanged_OpensNoSlotDialog) {
             EXPECT_EQ(dlg.m_bSavePresetPending, 0);
         }
         return true;
-    }, 120000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    }, Streams::Off);
 }
 
 // A request the link does not take draws no reply, so no flag may wait for one: a stored
 // preset too long for the link's send queue, and the Preset buttons while the node is gone.
 TEST_F(PresetFlags, RequestTheLinkRefused_LeavesNoFlagSet) {
-    Node node(Installation(), kNode, false);
-    REQUIRE_NODE(node);
     std::wstring huge = L"matrix set ";
     while (huge.size() < 70000) huge += L"T1 R9,";
     CLocalConfig::GetInstance()->SetPreset(L"preset1" + std::wstring(kFixture), huge);
@@ -208,7 +195,7 @@ TEST_F(PresetFlags, RequestTheLinkRefused_LeavesNoFlagSet) {
     Boxes boxes({ IDOK });
     SlotClicker slot(0);
     CCountingMain dlg;
-    INT_PTR r = RunFromLocations(dlg, 2, [&] {
+    Run(dlg, Installation(), 2, 90000, [&](Node& node) {
         slot.Arm();
         REQUIRE(OpenByClick(dlg, 0, kFixture));
         {
@@ -235,6 +222,5 @@ TEST_F(PresetFlags, RequestTheLinkRefused_LeavesNoFlagSet) {
             EXPECT_EQ(SlotClicker::Shown(), 0);
         }
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    }, Streams::Off);
 }

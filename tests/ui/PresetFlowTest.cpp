@@ -16,7 +16,6 @@ using namespace buttontest;
 namespace {
 
 const char kNode[] = "127.0.0.170";
-const wchar_t kNodeW[] = L"127.0.0.170";
 const wchar_t kFixture[] = L"Fixture Group";
 const char kFixtureText[] =
     "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;scene connect Wall2-Pair null null;param set Wall2 Pair;"
@@ -56,13 +55,9 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-class PresetFlow : public ::testing::Test {
+class PresetFlow : public ButtonsFixture {
 protected:
-    void SetUp() override {
-        FillQuestionTexts();
-        Configure(kNodeW);
-    }
-    void TearDown() override { CDialog::SetModalHook(nullptr); }
+    PresetFlow() : ButtonsFixture(kNode) {}
 };
 
 // The group view of the fixture is built and its report laid out, with no other report on
@@ -114,12 +109,10 @@ bool OpenAndSettle(CPexoraDlg& dlg, Node& node, const wchar_t* group, const std:
 // every page (the display R9 is on the third) is stored byte for byte under "preset2" and
 // the group's name, in the configuration file too. Only slot 2's button becomes usable. No question: the slot was empty.
 TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
     Boxes boxes({ IDOK });
     SlotClicker slot(2);
     CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(dlg, Installation(), 4, 60000, [&](Node& node) {
         slot.Arm();
         REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
         REQUIRE(WaitForFixtureView(dlg, node));
@@ -146,22 +139,19 @@ TEST_F(PresetFlow, SaveIntoChosenSlot_StoresEveryPageOfTheGroup) {
         EXPECT_FALSE(dlg.m_btnPreset3.IsWindowEnabled());
         EXPECT_EQ(dlg.m_bSavePresetPending, 0);
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Each slot the dialog returns is the one stored (a comparison with IDOK would keep slot 1
 // only); its cancel button stores nothing. A taken slot asks first, naming the slot:
 // Cancel keeps the old preset (the slot's button is enabled all the same), OK replaces it.
 TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
     CLocalConfig* config = CLocalConfig::GetInstance();
     config->SetPreset(L"preset3" + std::wstring(kFixture), L"matrix set T1 R9,");
     Boxes boxes({ IDCANCEL });
     SlotClicker slot(0);
     CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(dlg, Installation(), 4, 90000, [&](Node& node) {
         slot.Arm();
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg, node));
@@ -213,8 +203,7 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
         EXPECT_EQ(dlg.m_bSavePresetPending, 0);
         EXPECT_EQ(SlotClicker::Shown(), shown);
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Applying: Preset 1 clicked with the real mouse asks first (Cancel sends nothing); after
@@ -222,13 +211,11 @@ TEST_F(PresetFlow, SlotsAndOverwriteQuestion) {
 // rebuilds the group view once, on its page and keeping the status line; the view then
 // shows what the preset put back.
 TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
     const std::wstring stored = L"scene connect Wall1-Left T3 T3;param set Wall1 Left;matrix set T1 R9,";
     CLocalConfig::GetInstance()->SetPreset(L"preset1" + std::wstring(kFixture), stored);
     Boxes boxes({ IDCANCEL });
     CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(dlg, Installation(), 4, 60000, [&](Node& node) {
         OpenGroup(dlg, kFixture);
         REQUIRE(WaitForFixtureView(dlg, node));
         REQUIRE(uitest::PumpUntil([&] { return dlg.m_btnPreset1.IsWindowEnabled() != FALSE; }, 5000));
@@ -272,8 +259,7 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
         // R9 lies on the third page; the report the rebuild asked for has it on T1.
         EXPECT_EQ(CJsonDataManager::GetInstance()->GetMatrixSource("R9"), "T1");
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // A slot keeps one preset per group and per node address: the slot of one group leaves
@@ -281,13 +267,11 @@ TEST_F(PresetFlow, ApplyAfterQuestion_SendsStoredLineAndRebuildsOnce) {
 // (applying there sends nothing); back at the first address the preset is there again,
 // filed in that address's block of the configuration file only.
 TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
     CLocalConfig* config = CLocalConfig::GetInstance();
     config->SetPreset(L"preset1" + std::wstring(kFixture), L"matrix set T2 R9,");
     Boxes boxes({ IDOK });
     CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(dlg, Installation(), 4, 60000, [&](Node& node) {
         REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
         REQUIRE(OpenAndSettle(dlg, node, L"100% Süd", {}));
@@ -305,7 +289,7 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
         const std::vector<std::string> sent = node.After(before);
         EXPECT_EQ(sent.empty() ? std::string() : sent[0], "param get Wall1 Wall2 \\r\\n") << "nothing stored here, nothing sent";
 
-        config->SetIp(kNodeW);
+        config->SetIp(Utf8ToWString(kNode));
         REQUIRE(OpenAndSettle(dlg, node, kFixture, kFixtureConfirmed));
         EXPECT_TRUE(dlg.m_btnPreset1.IsWindowEnabled());
         const std::string xml = PexoraXml();
@@ -315,19 +299,16 @@ TEST_F(PresetFlow, PresetsPerGroupAndNodeAddress) {
         EXPECT_TRUE(ours < item && (item < other || other < ours)) << xml;
         EXPECT_EQ(xml.find("PresetName=\"preset1Fixture Group\"", item + 1), std::string::npos) << xml;
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Display power after its question, clicked with the real mouse. In the location list:
 // every online receiver of every location (offline ones left out). In a group view: the
 // receivers of what its tiles show now, offline ones kept; the question names the group as it is, "%" and all. Cancel sends nothing.
 TEST_F(PresetFlow, DisplayPowerInBothViews) {
-    Node node(Installation(), kNode);
-    REQUIRE_NODE(node);
     Boxes boxes({ IDOK });
     CMainDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(dlg, Installation(), 4, 90000, [&](Node& node) {
         // The first power line the node receives after the click (empty when none comes
         // within 3 s; one that came later would be the first of the next click's). The view
         // may still be asking for reports meanwhile.
@@ -392,6 +373,5 @@ TEST_F(PresetFlow, DisplayPowerInBothViews) {
         EXPECT_EQ(click(dlg.m_btnPowerOn), "");
         EXPECT_EQ(boxes.Asked(), asked);
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }

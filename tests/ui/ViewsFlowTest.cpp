@@ -9,12 +9,9 @@
 #include "app/PexoraApp.h"
 #include "framework/Afx.h"
 #include "model/JsonDataManager.h"
-#include "tests/support/SimProcess.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
-#include "tests/ui/PrivilegedPort.h"
-#include "tests/ui/UiTestUtil.h"
-#include "tests/ui/ViewsScenario.h"
+#include "tests/ui/FlowFixture.h"
 #include "ui/LocationDlg.h"
 #include "ui/PexoraDlg.h"
 #include "ui/SingleScreenPXDlg.h"
@@ -24,6 +21,8 @@
 #include "ui/WndStatic.h"
 #include <functional>
 #include <memory>
+
+using namespace flowtest;
 
 namespace {
 
@@ -77,52 +76,6 @@ viewtest::CInstallation Installation() {
     return in;
 }
 
-// A listener of the simulated installation that cannot bind fails the test at once with
-// the installation's own reason; only a privileged port refused to a known non-root user
-// skips it.
-#define REQUIRE_NODE(node)                                                                          \
-    do {                                                                                             \
-        if (!(node).started) {                                                                       \
-            if (!(node).cannotListen) FAIL() << "the simulated installation did not start: " << (node).why; \
-            REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (node).why + ")");                      \
-        }                                                                                            \
-    } while (0)
-
-struct Node {
-    simtest::CSimProcess sim;
-    bool started = false, cannotListen = false;
-    std::string why;
-    explicit Node(const viewtest::CInstallation& in) {
-        started = sim.Start(in.Write(kNode), L"--address 127.0.0.150 --port 23");
-        cannotListen = !started && sim.ListenFailure().find("cannot listen") != std::string::npos;
-        why = sim.ListenFailure();
-    }
-    // The command lines the node received, escaped as it records them, heartbeats left out.
-    std::vector<std::string> Received() {
-        std::vector<std::string> out;
-        for (const std::string& l : sim.Lines()) {
-            if (l.compare(0, 3, "rx ") != 0) continue;
-            size_t hash = l.find('#');
-            std::string line = l.substr(l.find(' ', hash) + 1);
-            if (line != "config get version\\r\\n") out.push_back(line);
-        }
-        return out;
-    }
-};
-
-// Each test starts from a configuration of its own with these switched-off lists.
-void Configure(const std::wstring& tx, const std::wstring& group) {
-    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    ASSERT_TRUE(config->Load(theApp.m_strDataDir));
-    config->SetIp(L"127.0.0.150");
-    config->SetTx(tx);
-    config->SetGroup(group);
-    theApp.m_strServerIp = L"127.0.0.150";
-    theApp.m_bSmartSource = 0;
-    theApp.m_bCellClickReady = 0;
-}
-
 std::vector<std::wstring> LocationNames(CPexoraDlg& dlg) {
     std::vector<std::wstring> names;
     for (CTVWallDlg* t : dlg.m_displayPanel.m_tiles)
@@ -159,56 +112,40 @@ CTVWallDlg* VisibleTile(CPexoraDlg& dlg, size_t index = 0) {
     return index < v.size() ? v[index] : nullptr;
 }
 
-bool WaitForLocations(CPexoraDlg& dlg, size_t n) {
-    return uitest::PumpUntil([&] { return dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == n; },
-                             20000);
-}
-
-// Opens a group as its location tile's click does, without the mouse.
-void OpenGroup(CPexoraDlg& dlg, const wchar_t* group, WPARAM page = 0, LPARAM keepStatus = 0) {
-    dlg.m_displayPanel.m_strGroupName = group;
-    dlg.m_displayPanel.m_nMode = 4;
-    dlg.PostMessage(WM_SWITCH_DISPLAY_VIEW, page, keepStatus);
-}
-
-// Inside a script step: a failed requirement ends the script (ASSERT_* cannot return a
-// value from the step).
-#define REQUIRE(cond)                             \
-    if (!(cond)) {                                \
-        ADD_FAILURE() << "required: " #cond;      \
-        return true;                              \
+// A cell of a wall and the source it must show; the cell's centre is given in quarters of
+// the wall's client width and height.
+struct Cell {
+    int x, y;
+    const wchar_t* source;
+};
+void ExpectSources(CTVWallDlg* wall, const std::vector<Cell>& cells) {
+    RECT c;
+    wall->GetClientRect(&c);
+    const int cw = c.right / 2, ch = c.bottom / 2;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(::testing::Message() << "the cell at " << cell.x << "/4, " << cell.y << "/4");
+        EXPECT_EQ(SourceAt(wall, cw * cell.x / 2, ch * cell.y / 2), cell.source);
     }
+}
+
+// The wall on the group view's first page once its layout is set and the switching report
+// has laid its three previews on it (the cell-click gate open); null after 15 s.
+CTVWallPXDlg* WallWithReport(CPexoraDlg& dlg) {
+    CTVWallPXDlg* wall = nullptr;
+    const bool placed = uitest::PumpUntil([&] {
+        wall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
+        return wall && wall->m_pScene && wall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
+    }, 15000);
+    return placed ? wall : nullptr;
+}
 
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-// The window under test is the application's main window, which the tiles post to.
-class CViewsDlg : public CPexoraDlg {
-public:
-    CViewsDlg() { theApp.m_pMainWnd = this; }
-    ~CViewsDlg() override { theApp.m_pMainWnd = nullptr; }
-};
-
-// Runs the views as RunModalScript does, the script's steps starting once the location
-// list shows `locations` tiles; a list that does not come ends the script.
-INT_PTR RunFromLocations(CViewsDlg& dlg, size_t locations, std::function<bool()> step, DWORD timeoutMs) {
-    bool listed = false;
-    return uitest::RunModalScript(dlg, [&] {
-        if (!listed) {
-            if (!WaitForLocations(dlg, locations)) {
-                ADD_FAILURE() << "no location list; tiles: " << dlg.m_displayPanel.m_tiles.size();
-                return true;
-            }
-            listed = true;
-        }
-        return step();
-    }, timeoutMs);
-}
-
 // Opens a group and waits for the switching report it asks for first; a failure is
 // recorded and false returned, for the script step to end.
-bool OpenGroupAndWait(CViewsDlg& dlg, Node& node, const wchar_t* group) {
+bool OpenGroupAndWait(CPexoraDlg& dlg, Node& node, const wchar_t* group) {
     OpenGroup(dlg, group);
     if (!uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 1; }, 5000)) {
         ADD_FAILURE() << "the group view asked nothing";
@@ -217,7 +154,17 @@ bool OpenGroupAndWait(CViewsDlg& dlg, Node& node, const wchar_t* group) {
     return true;
 }
 
-class ViewsFlow : public ::testing::Test {};
+class ViewsFlow : public ::testing::Test {
+protected:
+    // Starts the node of `in` and runs the main window with the script from its location
+    // list of `locations` tiles (kAtOnce: from the start), in the configuration the test
+    // made before.
+    void Run(const viewtest::CInstallation& in, size_t locations, DWORD timeoutMs,
+             const std::function<bool(CMainDlg&, Node&)>& step) {
+        CMainDlg dlg;
+        RunFlow(dlg, { in, kNode, locations }, timeoutMs, [&](Node& node) { return step(dlg, node); });
+    }
+};
 
 }  // namespace
 
@@ -228,13 +175,9 @@ class ViewsFlow : public ::testing::Test {};
 // previews land on the right cells of the layout the parameter named; turning the panel's
 // pages brings the next wall and the single displays with their reports.
 TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"CAM-3,CAM-4", L"Hidden,");
+    Configure(kNode, L"CAM-3,CAM-4", L"Hidden,");
     CLocalConfig::GetInstance()->SetPreset(L"preset2Control Room", L"matrix set CAM-1 RX-D1,");
-
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Run(Installation(), 4, 90000, [&](CMainDlg& dlg, Node& node) {
         const std::vector<std::wstring> groups = { L"Control Room", L"Annex", L"Basement", L"Archive" };
         EXPECT_EQ(LocationNames(dlg), groups);
         std::vector<std::string> asked = node.Received();
@@ -257,11 +200,7 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
 
         // The operator clicks the first location.
         REQUIRE(testsupport::ClickCentre(*dlg.m_displayPanel.m_tiles[0]));
-        CTVWallPXDlg* hall = nullptr;
-        bool placed = uitest::PumpUntil([&] {
-            hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
-            return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
-        }, 15000);
+        CTVWallPXDlg* hall = WallWithReport(dlg);
         // The wall panels confirm their layouts once they have them.
         auto confirmed = [&] {
             const std::vector<std::string> now = node.Received();
@@ -281,16 +220,11 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
         EXPECT_FALSE(dlg.m_btnTxFullScreen.IsWindowVisible());
         EXPECT_FALSE(dlg.m_btnPreset1.IsWindowEnabled()) << "no preset stored in slot 1";
         EXPECT_TRUE(dlg.m_btnPreset2.IsWindowEnabled()) << "slot 2 holds a preset of this group";
-        REQUIRE(placed);   // the switching report was laid onto the wall
+        REQUIRE(hall);   // the switching report was laid onto the wall
 
         // Hall shows its Split layout: the merged left column, two cells on the right.
         EXPECT_EQ(hall->m_pScene->m_strName, "Hall-Split");
-        RECT c;
-        hall->GetClientRect(&c);
-        const int cw = c.right / 2, ch = c.bottom / 2;
-        EXPECT_EQ(SourceAt(hall, cw / 2, ch), L"CAM-1");
-        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch / 2), L"CAM-2");
-        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch + ch / 2), L"CAM-4");
+        ExpectSources(hall, { { 1, 2, L"CAM-1" }, { 3, 1, L"CAM-2" }, { 3, 3, L"CAM-4" } });
 
         // Next page (as the TvWallRight button turns it): Lobby; CAM-3 is switched off, so
         // its second cell stays empty.
@@ -324,25 +258,18 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
         EXPECT_EQ(Count(asked, "param set Hall Split\\r\\n"), 1u);
         EXPECT_EQ(Count(asked, "param set Lobby Pair\\r\\n"), 1u);
         return true;
-    }, 90000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // A layout picked with the real mouse in a wall's information panel switches the wall and
 // tells the node ("scene active", "param set", "matrix get"), whose report fills the new
 // layout's cells; a click on the layout already shown sends nothing.
 TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"Enable ALL", L"Enable All");
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+    Configure(kNode, L"Enable ALL", L"Enable All");
+    Run(Installation(), 5, 60000, [&](CMainDlg& dlg, Node& node) {
         OpenGroup(dlg, L"Control Room");
-        CTVWallPXDlg* hall = nullptr;
-        if (!uitest::PumpUntil([&] {
-                hall = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
-                return hall && hall->m_pScene && hall->m_windows.size() == 3 && theApp.m_bCellClickReady == 1;
-            }, 15000)) {
+        CTVWallPXDlg* hall = WallWithReport(dlg);
+        if (!hall) {
             ADD_FAILURE() << "the group view did not show its report";
             return true;
         }
@@ -372,27 +299,17 @@ TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
         EXPECT_EQ(tail[0], "scene active Hall-Quad\\r\\n");
         EXPECT_EQ(tail[1], "param set Hall Quad\\r\\n");
         EXPECT_EQ(tail[2], "matrix get\\r\\n");
-        RECT c;
-        hall->GetClientRect(&c);
-        const int cw = c.right / 2, ch = c.bottom / 2;
-        EXPECT_EQ(SourceAt(hall, cw / 2, ch / 2), L"CAM-1");
-        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch / 2), L"CAM-2");
-        EXPECT_EQ(SourceAt(hall, cw / 2, ch + ch / 2), L"CAM-1");
-        EXPECT_EQ(SourceAt(hall, cw + cw / 2, ch + ch / 2), L"CAM-4");
+        ExpectSources(hall, { { 1, 1, L"CAM-1" }, { 3, 1, L"CAM-2" }, { 1, 3, L"CAM-1" }, { 3, 3, L"CAM-4" } });
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // A group with single displays only asks for the switching report at once; empty
 // selections in the configuration become "Enable ALL" and "Enable All"; a second device
 // reply while tiles exist builds and sends nothing.
 TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"", L"");
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+    Configure(kNode, L"", L"");
+    Run(Installation(), 5, 60000, [&](CMainDlg& dlg, Node& node) {
         EXPECT_EQ(CLocalConfig::GetInstance()->GetTx(), L"Enable ALL");
         EXPECT_EQ(CLocalConfig::GetInstance()->GetGroup(), L"Enable All");
         EXPECT_TRUE(theApp.m_vecDisabledTx.empty());
@@ -432,18 +349,14 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         EXPECT_EQ(basement->m_strRxName, "RX-B1");
         EXPECT_TRUE(basement->m_windows.empty());
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // Reopening a group on its third page (wParam 2) with lParam 1 keeps the status text; the
 // page change asks for the report of that page, and the walls' parameters are asked for.
 TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"Enable ALL", L"Hidden,");
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 4, [&] {
+    Configure(kNode, L"Enable ALL", L"Hidden,");
+    Run(Installation(), 4, 60000, [&](CMainDlg& dlg, Node& node) {
         dlg.SetStatusText(L"kept");
         OpenGroup(dlg, L"Archive", 2, 1);
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3 && dlg.m_displayPanel.m_nPage == 2; },
@@ -457,19 +370,15 @@ TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
         EXPECT_EQ(visible[0], dlg.m_displayPanel.m_tiles[2]);
         EXPECT_EQ(dlg.GetStatusText(), L"kept");
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // After a preset was applied only the first set reply rebuilds the group view (on its
 // page, keeping the status line); further replies are only freed. A switching report
 // asked for saving a preset is stored but changes no view.
 TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"Enable ALL", L"Enable All");
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+    Configure(kNode, L"Enable ALL", L"Enable All");
+    Run(Installation(), 5, 60000, [&](CMainDlg& dlg, Node& node) {
         if (!OpenGroupAndWait(dlg, node, L"Annex")) return true;
         uitest::PumpUntil([] { return false; }, 300);
         dlg.SetStatusText(L"kept");
@@ -499,18 +408,14 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
         EXPECT_EQ(theApp.m_bCellClickReady, 0);
         EXPECT_EQ(CJsonDataManager::GetInstance()->GetMatrixSource("RX-A1"), "CAM-2");
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // The settings dialog's refresh: with a group open and lParam 0 the group is reopened;
 // with lParam 1 the location list comes back. Both rebuild the source list.
 TEST_F(ViewsFlow, RefreshViews_ReopensGroupOrShowsLocations) {
-    Node node(Installation());
-    REQUIRE_NODE(node);
-    Configure(L"Enable ALL", L"Enable All");
-    CViewsDlg dlg;
-    INT_PTR r = RunFromLocations(dlg, 5, [&] {
+    Configure(kNode, L"Enable ALL", L"Enable All");
+    Run(Installation(), 5, 60000, [&](CMainDlg& dlg, Node& node) {
         if (!OpenGroupAndWait(dlg, node, L"Annex")) return true;
         dlg.StopPreviews();   // as the settings dialog does before it asks for the refresh
         CLocalConfig::GetInstance()->SetTx(L"PC-1,");
@@ -525,18 +430,14 @@ TEST_F(ViewsFlow, RefreshViews_ReopensGroupOrShowsLocations) {
         EXPECT_TRUE(WaitForLocations(dlg, 5));
         EXPECT_EQ(dlg.m_sourceList.m_tiles.size(), 5u);
         return true;
-    }, 60000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
 
 // An installation without transmitters, groups or scenes: empty views, no full-screen
 // button, and nothing asked beyond the two descriptions.
 TEST_F(ViewsFlow, EmptyInstallation_LeavesViewsEmpty) {
-    Node node{ viewtest::CInstallation() };
-    REQUIRE_NODE(node);
-    Configure(L"Enable ALL", L"Enable All");
-    CViewsDlg dlg;
-    INT_PTR r = uitest::RunModalScript(dlg, [&] {
+    Configure(kNode);
+    Run(viewtest::CInstallation(), kAtOnce, 30000, [&](CMainDlg& dlg, Node& node) {
         if (!uitest::PumpUntil([&] { return node.Received().size() == 2; }, 15000)) {
             ADD_FAILURE() << "the descriptions were not asked for";
             return true;
@@ -548,6 +449,5 @@ TEST_F(ViewsFlow, EmptyInstallation_LeavesViewsEmpty) {
         EXPECT_EQ(dlg.GetStatusText(), uitest::kConnected);
         EXPECT_EQ(node.Received().size(), 2u);
         return true;
-    }, 30000);
-    EXPECT_EQ(r, uitest::kScriptDone);
+    });
 }
