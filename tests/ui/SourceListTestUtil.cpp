@@ -17,6 +17,7 @@ namespace srctest {
 
 BEGIN_MESSAGE_MAP(CHostWnd, CWnd)
     ON_WM_PAINT()
+    ON_BN_CLICKED(1031, OnAllClicked)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 

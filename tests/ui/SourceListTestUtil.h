@@ -26,8 +26,10 @@ namespace srctest {
 // The main window's background behind the panels, so screenshots look as the program does.
 class CHostWnd : public CWnd {
 public:
+    int m_nAllClicks = 0;   // clicks the ALL button reported
     DECLARE_MESSAGE_MAP()
     void OnPaint();
+    void OnAllClicked() { ++m_nAllClicks; }
     BOOL OnEraseBkgnd(HDC) { return TRUE; }
 };
 

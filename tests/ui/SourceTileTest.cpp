@@ -561,6 +561,25 @@ TEST(SourceTile_Show, CopiesOnTheReceiversDisplays) {
     EXPECT_EQ(CVideoDlg::GetLiveCount(), 2);
 }
 
+// A report that lays copies while the operator holds a button down leaves the button its
+// focus, its pressed state and the click of its release.
+TEST(SourceTile_Show, CopiesLeaveAHeldButtonItsClick) {
+    TileStage s;
+    ASSERT_TRUE(s.Build());
+    CWndStatic* tile = s.cam1();
+    CTVWallDlg* wall = s.HallView("HALL-Quad");
+    const HWND button = s.all.m_hWnd;
+    Press(CentreOf(button));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == button; })) << "the press gave the button no focus";
+    tile->ShowOnReceiver("RX-04");
+    ASSERT_EQ(wall->m_windows.size(), 1u);
+    EXPECT_EQ(::GetFocus(), button);
+    EXPECT_NE(s.all.SendMessage(BM_GETSTATE) & BST_PUSHED, 0);
+    Release();
+    EXPECT_TRUE(PumpUntil([&] { return s.host.m_nAllClicks == 1; })) << "the release made no click";
+    EXPECT_TRUE(s.node.WaitReceived(""));
+}
+
 // A stream that goes quiet clears the frame flag from its download thread, and the tile
 // can no longer be dragged until frames come again.
 TEST(SourceTile_Drag, QuietStreamStopsDrags) {
