@@ -63,9 +63,8 @@ struct Node {
 
 // Whether the node has answered every "matrix get" it received and the answer the client
 // let through has been handled (nothing posted is left in this thread's queue). Pumping
-// until then leaves no switching report on its way: a report laid while a button is held
-// makes previews, which take the keyboard focus as they are made and with it the button's
-// capture, so the click would come to nothing.
+// until then leaves no switching report on its way, so a click meets a settled view and the
+// previews and lines a check counts are that view's own.
 inline bool ReportsHandled(Node& node) {
     CJDNetClient* client = CJDNetClient::PeekInstance();
     if (!clienttest::ReportsAnswered(node.sim) || !client || client->IsMatrixReplyAwaited()) return false;
