@@ -139,6 +139,10 @@ CTVWallPXDlg* WallWithReport(CPexoraDlg& dlg) {
     return placed ? wall : nullptr;
 }
 
+// Before a check that something did not happen (no more previews, nothing sent, no page
+// turned): the client gets this long to do it late, its step having been confirmed first.
+void QuietFor(DWORD ms) { uitest::PumpUntil([] { return false; }, ms); }
+
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -234,7 +238,7 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
             lobby = dynamic_cast<CTVWallPXDlg*>(VisibleTile(dlg));
             return lobby && lobby != hall && lobby->m_windows.size() == 1;
         }, 10000));
-        uitest::PumpUntil([] { return false; }, 400);
+        QuietFor(400);
         if (lobby) {
             EXPECT_EQ(lobby->m_windows.size(), 1u);
             EXPECT_EQ(PreviewsOn(lobby).empty() ? L"" : PreviewsOn(lobby)[0].source, L"PC-1");
@@ -245,7 +249,7 @@ TEST_F(ViewsFlow, StartToGroupView_RequestsInOrderAndPlacesReport) {
             CTVWallDlg* t = VisibleTile(dlg);
             return t && !t->m_strRxName.empty() && !t->m_windows.empty();
         }, 10000));
-        uitest::PumpUntil([] { return false; }, 400);
+        QuietFor(400);
         CTVWallDlg* desk = VisibleTile(dlg, 0);
         CTVWallDlg* spare = VisibleTile(dlg, 1);
         EXPECT_TRUE(desk && desk->m_strRxName == "RX-D1" && PreviewsOn(desk).size() == 1 &&
@@ -273,26 +277,25 @@ TEST_F(ViewsFlow, LayoutPickedWithMouse_SwitchesWallAndAsksForReport) {
             ADD_FAILURE() << "the group view did not show its report";
             return true;
         }
-        uitest::PumpUntil([] { return false; }, 500);
         CTVInfoStatic& strip = hall->m_pInfoDlg->m_stripLayouts;
-        REQUIRE(strip.m_rows.size() == 2u);
+        REQUIRE(uitest::PumpUntil([&] { return strip.m_rows.size() == 2u; }, 5000));
         const size_t before = node.Received().size();
         // The row of the layout already shown (Split): nothing is sent.
         RECT row = strip.m_rows[1];
         strip.ClientToScreen(&row);
         POINT p = testsupport::CentreOf(row);
-        testsupport::MouseClick(p.x, p.y);
-        uitest::PumpUntil([] { return false; }, 600);
+        REQUIRE(testsupport::MouseClick(p.x, p.y));
+        QuietFor(600);
         EXPECT_EQ(node.Received().size(), before);
 
         row = strip.m_rows[0];
         strip.ClientToScreen(&row);
         p = testsupport::CentreOf(row);
-        testsupport::MouseClick(p.x, p.y);
+        REQUIRE(testsupport::MouseClick(p.x, p.y));
         EXPECT_TRUE(uitest::PumpUntil([&] {
             return hall->m_pScene && hall->m_pScene->m_strName == "Hall-Quad" && hall->m_windows.size() == 4;
         }, 10000));
-        uitest::PumpUntil([] { return false; }, 400);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return node.Received().size() >= before + 3; }, 5000));
         std::vector<std::string> asked = node.Received();
         std::vector<std::string> tail(asked.begin() + std::min(before, asked.size()), asked.end());
         REQUIRE(tail.size() >= 3u);
@@ -319,7 +322,7 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         std::vector<CWndStatic*> tilesBefore(dlg.m_sourceList.m_tiles.begin(), dlg.m_sourceList.m_tiles.end());
         dlg.m_btnPowerOn.ShowWindow(SW_HIDE);   // a rebuild would show it again
         dlg.PostMessage(WM_DEVICE_JSON_READY, 0, 0);
-        uitest::PumpUntil([] { return false; }, 700);
+        QuietFor(700);
         EXPECT_FALSE(dlg.m_btnPowerOn.IsWindowVisible()) << "a repeated device reply changes nothing";
         dlg.m_btnPowerOn.ShowWindow(SW_SHOW);
         EXPECT_EQ(node.Received().size(), 2u) << "a repeated device reply sends nothing";
@@ -343,7 +346,7 @@ TEST_F(ViewsFlow, SingleDisplaysOnly_SendsMatrixGet) {
         // Basement's report names a transmitter without a tile: nothing is shown.
         OpenGroup(dlg, L"Basement");
         EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 2; }, 5000));
-        uitest::PumpUntil([] { return false; }, 500);
+        QuietFor(500);
         CTVWallDlg* basement = VisibleTile(dlg);
         REQUIRE(basement);
         EXPECT_EQ(basement->m_strRxName, "RX-B1");
@@ -362,7 +365,7 @@ TEST_F(ViewsFlow, SwitchView_ReopensThirdPageAndKeepsStatus) {
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_displayPanel.m_tiles.size() == 3 && dlg.m_displayPanel.m_nPage == 2; },
                                       10000));
         EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "param get A1 A2 A3 \\r\\n") == 1; }, 5000));
-        uitest::PumpUntil([] { return false; }, 400);
+        QuietFor(400);
         EXPECT_EQ(dlg.m_displayPanel.m_nPage, 2);
         std::vector<CTVWallDlg*> visible;
         dlg.m_displayPanel.GetVisibleTiles(visible);
@@ -380,14 +383,14 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
     Configure(kNode, L"Enable ALL", L"Enable All");
     Run(Installation(), 5, 60000, [&](CMainDlg& dlg, Node& node) {
         if (!OpenGroupAndWait(dlg, node, L"Annex")) return true;
-        uitest::PumpUntil([] { return false; }, 300);
+        REQUIRE(uitest::PumpUntil([&] { return ReportsHandled(node); }, 5000));
         dlg.SetStatusText(L"kept");
         dlg.m_bRefreshAfterPreset = 1;
         CJDNetClient::GetInstance()->SendMatrixSet("CAM-1 RX-A1");
         CJDNetClient::GetInstance()->SendParamSet("Hall Quad");
         CJDNetClient::GetInstance()->SendMatrixSet("CAM-2 RX-A1");
         EXPECT_TRUE(uitest::PumpUntil([&] { return Count(node.Received(), "matrix get\\r\\n") == 2; }, 5000));
-        uitest::PumpUntil([] { return false; }, 800);
+        QuietFor(800);
         EXPECT_EQ(Count(node.Received(), "matrix get\\r\\n"), 2u) << "one rebuild only";
         EXPECT_EQ(dlg.m_bRefreshAfterPreset, 0);
         EXPECT_EQ(dlg.GetStatusText(), L"kept");
@@ -402,7 +405,7 @@ TEST_F(ViewsFlow, PresetRefresh_OnlyFirstSetReplyRebuilds) {
         dlg.m_bSavePresetPending = 1;
         CJDNetClient::GetInstance()->SendMatrixGet();
         EXPECT_TRUE(uitest::PumpUntil([&] { return dlg.m_bSavePresetPending == 0; }, 5000));
-        uitest::PumpUntil([] { return false; }, 300);
+        QuietFor(300);
         CDialog::SetModalHook(nullptr);
         EXPECT_TRUE(annex->m_windows.empty());
         EXPECT_EQ(theApp.m_bCellClickReady, 0);
@@ -442,7 +445,7 @@ TEST_F(ViewsFlow, EmptyInstallation_LeavesViewsEmpty) {
             ADD_FAILURE() << "the descriptions were not asked for";
             return true;
         }
-        uitest::PumpUntil([] { return false; }, 800);
+        QuietFor(800);
         EXPECT_TRUE(dlg.m_displayPanel.m_tiles.empty());
         EXPECT_TRUE(dlg.m_sourceList.m_tiles.empty());
         EXPECT_FALSE(dlg.m_btnTxFullScreen.IsWindowVisible());
