@@ -21,7 +21,7 @@ bool WriteConfig(const std::string& nodeAddress, const std::string& more) {
                                                  "</IP><Language>1</Language>" + more + "</Local>\n");
 }
 
-std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams) {
+std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams, const std::string& subnet) {
     Json::Value root;
     Json::Reader().parse(apptest::ReadBytes(simtest::ExeDir() + L"sample-scenario.json"), root);
     root["node"]["address"] = address;
@@ -31,23 +31,20 @@ std::wstring SampleScenario(const std::string& address, int firstTransmitter, bo
     // where the stream listens: both move together, in the list's order.
     std::map<std::string, std::string> moved;
     for (Json::Value& t : root["transmitters"]) {
-        const std::string to = "127.0.0." + std::to_string(firstTransmitter + static_cast<int>(moved.size()));
+        const std::string to = subnet + std::to_string(firstTransmitter + static_cast<int>(moved.size()));
         moved[t["address"].asString()] = to;
         t["address"] = to;
     }
-    for (Json::Value& d : root["devices"])
-        if (d.get("deviceType", "").asString() == "Transmitter" && moved.count(d.get("ip", "").asString()))
-            d["ip"] = moved[d["ip"].asString()];
+    const std::string sample = "127.0.0.";
+    for (Json::Value& d : root["devices"]) {
+        const std::string ip = d.get("ip", "").asString();
+        if (d.get("deviceType", "").asString() == "Transmitter" && moved.count(ip))
+            d["ip"] = moved[ip];
+        else if (ip.compare(0, sample.size(), sample) == 0)
+            d["ip"] = subnet + ip.substr(sample.size());
+    }
     if (!streams) root["transmitters"] = Json::Value(Json::arrayValue);
-    wchar_t dir[MAX_PATH], file[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    ::GetTempFileNameW(dir, L"e2e", 0, file);
-    apptest::WriteBytes(file, Json::StyledWriter().write(root));
-    return file;
-}
-
-std::wstring NodeArguments(const std::string& address) {
-    return L"--address " + std::wstring(address.begin(), address.end()) + L" --port 23";
+    return simtest::TempScenario(Json::StyledWriter().write(root), L"e2e");
 }
 
 bool CannotListen(simtest::CSimProcess& sim) { return sim.ListenFailure().find("cannot listen") != std::string::npos; }
@@ -97,13 +94,18 @@ HWND FindPanel(HWND main) {
     return nullptr;
 }
 
-HWND WaitForLocations(HWND main, size_t tiles, DWORD timeoutMs) {
-    HWND panel = nullptr;
+// The window find() gives once it shows this many children; null after timeoutMs.
+static HWND WaitForChildren(const std::function<HWND()>& find, size_t children, DWORD timeoutMs) {
+    HWND found = nullptr;
     const bool shown = WaitFor([&] {
-        panel = FindPanel(main);
-        return panel && VisibleChildren(panel).size() == tiles;
+        found = find();
+        return found && VisibleChildren(found).size() == children;
     }, timeoutMs);
-    return shown ? panel : nullptr;
+    return shown ? found : nullptr;
+}
+
+HWND WaitForLocations(HWND main, size_t tiles, DWORD timeoutMs) {
+    return WaitForChildren([&] { return FindPanel(main); }, tiles, timeoutMs);
 }
 
 HWND FirstLocation(HWND panel) {
@@ -128,6 +130,10 @@ HWND FindWall(HWND panel) {
     return wall;
 }
 
+HWND WaitForWall(HWND panel, size_t previews, DWORD timeoutMs) {
+    return WaitForChildren([&] { return FindWall(panel); }, previews, timeoutMs);
+}
+
 RECT SourceTile(int index) {
     const int left = 165 + 30 + index * 222;
     return RECT{ left, 775, left + 192, 775 + 108 };
@@ -135,6 +141,12 @@ RECT SourceTile(int index) {
 
 int PicturePixels(const testsupport::ScreenGrab& grab, const testsupport::Rgb& colour, int step) {
     return grab.CountNear(colour, 27, step);
+}
+
+bool SourceTilesShow(const std::vector<std::pair<int, testsupport::Rgb>>& tiles, int step, int least) {
+    for (const auto& t : tiles)
+        if (PicturePixels(testsupport::ScreenGrab(SourceTile(t.first)), t.second, step) <= least) return false;
+    return true;
 }
 
 bool CClientProgram::Start() {
@@ -186,6 +198,24 @@ HWND CClientProgram::Find(const std::function<bool(HWND)>& test, DWORD timeoutMs
     return search.found;
 }
 
+std::string CClientProgram::Windows() const {
+    struct Scan {
+        DWORD pid;
+        std::string note;
+    } scan = { m_pi.dwProcessId, Running() ? "running;" : "not running;" };
+    ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
+        Scan* s = reinterpret_cast<Scan*>(p);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != s->pid) return TRUE;
+        char title[128] = { 0 };
+        ::GetWindowTextA(w, title, sizeof(title));
+        s->note += std::string(" '") + title + "'" + (::IsWindowVisible(w) ? " visible" : " hidden");
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&scan));
+    return scan.note;
+}
+
 DWORD CClientProgram::Close() {
     if (!m_pi.hProcess) return m_code;
     if (HWND main = Find(L"Pexora", 0)) ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -207,6 +237,17 @@ bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button)
     ::Sleep(200);
     testsupport::ClickCentre(b);
     return WaitFor([&] { return !::IsWindow(box); }, 5000);
+}
+
+bool CProgramRun::ShowsMain(DWORD timeoutMs) {
+    main = program.Find(L"Pexora", timeoutMs);
+    return main != nullptr;
+}
+
+bool CProgramRun::ShowsLocations(size_t tiles, DWORD timeoutMs) {
+    if (!main) return false;
+    panel = WaitForLocations(main, tiles, timeoutMs);
+    return panel != nullptr;
 }
 
 }  // namespace clienttest

@@ -9,6 +9,7 @@
 #include "tests/support/SimProcess.h"
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clienttest {
@@ -23,13 +24,13 @@ bool WriteConfig(const std::string& nodeAddress, const std::string& more = std::
 
 // The sample installation (sample-scenario.json beside the test) with its node and logo on
 // the address, port 23, written to a temporary file. Its transmitters are moved to
-// addresses of the caller's own, 127.0.0.<firstTransmitter> and the five after it (the
+// addresses of the caller's own, <subnet><firstTransmitter> and the five after it (the
 // sample's own ones are those of the run command's installation), and stream only when
-// asked.
-std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams);
+// asked. Its devices' other addresses, all in 127.0.0., move into the subnet with them.
+std::wstring SampleScenario(const std::string& address, int firstTransmitter, bool streams,
+                            const std::string& subnet = "127.0.0.");
 
-// The arguments of SimInstall.exe for a node on port 23 of the address.
-std::wstring NodeArguments(const std::string& address);
+using simtest::NodeArguments;
 // Whether the simulated installation reported that it could not listen.
 bool CannotListen(simtest::CSimProcess& sim);
 
@@ -58,6 +59,8 @@ HWND WaitForLocations(HWND main, size_t tiles, DWORD timeoutMs);
 HWND FirstLocation(HWND panel);
 // The widest visible child of the display panel: the wall tile of a group view.
 HWND FindWall(HWND panel);
+// The wall tile once it shows this many previews; null after timeoutMs.
+HWND WaitForWall(HWND panel, size_t previews, DWORD timeoutMs);
 // The source tile at this place of the source list (0 first) on the 1920x1080 main window.
 RECT SourceTile(int index);
 
@@ -65,6 +68,9 @@ RECT SourceTile(int index);
 // simulated transmitter that streams this colour. The pictures reach the screen decoded
 // and scaled, so a pixel of theirs lies within 27 of the colour in every channel.
 int PicturePixels(const testsupport::ScreenGrab& grab, const testsupport::Rgb& colour, int step);
+// Whether each of these source tiles (its place in the list, its transmitter's picture)
+// shows the picture in more than `least` of the pixels read every step-th.
+bool SourceTilesShow(const std::vector<std::pair<int, testsupport::Rgb>>& tiles, int step, int least);
 
 class CClientProgram {
 public:
@@ -81,6 +87,9 @@ public:
     HWND Find(const wchar_t* title, DWORD timeoutMs, int childId = 0);
     // A visible top-level window of the program that passes the test.
     HWND Find(const std::function<bool(HWND)>& test, DWORD timeoutMs);
+    // The program's top-level windows, each with its title and whether it shows, after
+    // whether the program still runs: what a test says when a window it waits for is not there.
+    std::string Windows() const;
     // Ends the program as an operator does, through the main window's system menu
     // (terminated when it does not end within 20 s); its exit code.
     DWORD Close();
@@ -94,6 +103,21 @@ private:
 // show this text, answered by clicking its button with the mouse; true once it is gone.
 bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button);
 
+// One run of the real program against the simulated installation, as every end-to-end
+// program makes it (START_PROGRAM); the program ends before its node.
+struct CProgramRun {
+    simtest::CSimProcess sim;
+    CClientProgram program;
+    HWND main = nullptr;
+    HWND panel = nullptr;
+
+    // Whether the program's main window shows within the bound (then `main`).
+    bool ShowsMain(DWORD timeoutMs = 20000);
+    // Whether the main window's display panel shows the location view with this many tiles
+    // within the bound (then `panel`).
+    bool ShowsLocations(size_t tiles, DWORD timeoutMs = 20000);
+};
+
 }  // namespace clienttest
 
 // In a test body: starts the simulated installation with its node on port 23 of the
@@ -105,5 +129,12 @@ bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button)
     if (!(sim).Start((scenario), clienttest::NodeArguments(address))) {                        \
         ASSERT_TRUE(clienttest::CannotListen(sim))                                             \
             << "the simulated installation did not start: " << (sim).ListenFailure();          \
-        REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (sim).ListenFailure() + ")");                               \
+        REQUIRE_PRIVILEGED_LISTEN(false, "its ports (" + (sim).ListenFailure() + ")");         \
     }
+
+// In a test body: the simulated installation of the scenario with its node on port 23 of
+// the address (as START_NODE), then the program, which reads the configuration the test
+// has written (WriteConfig).
+#define START_PROGRAM(run, scenario, address)                                                   \
+    START_NODE((run).sim, (scenario), (address));                                               \
+    ASSERT_TRUE((run).program.Start()) << "Halvane.exe did not start"

@@ -21,6 +21,71 @@ inline std::wstring ExeDir() {
     return dir.substr(0, dir.find_last_of(L'\\') + 1);
 }
 
+// The arguments of SimInstall.exe for a node on port 23 of the address.
+inline std::wstring NodeArguments(const std::string& address) {
+    return L"--address " + std::wstring(address.begin(), address.end()) + L" --port 23";
+}
+
+// A scenario written to a new file in the temporary folder (its name starts with the
+// prefix); its path.
+inline std::wstring TempScenario(const std::string& text, const wchar_t* prefix) {
+    wchar_t dir[MAX_PATH], file[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, prefix, 0, file);
+    if (FILE* f = _wfopen(file, L"wb")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    return file;
+}
+
+// The large site the installation generates itself: 200 groups, 400 transmitters streaming
+// from txAddress onwards (their pictures as `picture`, a JSON object, says; the
+// installation's own when empty), 60 walls, and a node on port 23 of the address that drops
+// the link at the first device request.
+inline std::string LargeSiteScenario(const std::string& node, const std::string& txAddress,
+                                     const std::string& picture = std::string()) {
+    return "{ \"node\": { \"address\": \"" + node + "\", \"port\": 23 },\n"
+           "  \"generate\": { \"groups\": 200, \"transmitters\": 400, \"walls\": 60, \"txAddress\": \"" + txAddress +
+           "\"" + (picture.empty() ? std::string() : ",\n                \"picture\": " + picture) + " },\n"
+           "  \"misbehave\": { \"dropFirstDeviceRequest\": true },\n"
+           "  \"logo\": { \"enabled\": false } }";
+}
+
+// The node stamps each line of its record ("rx HH:MM:SS.mmm ..." received, "tx ..." sent)
+// with the local time of day; these read that clock.
+
+// Milliseconds since midnight, local time.
+inline long DayMs() {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    return ((t.wHour * 60L + t.wMinute) * 60L + t.wSecond) * 1000L + t.wMilliseconds;
+}
+
+// From a to b in milliseconds of the day (negative when b came first), across midnight too.
+inline long DayElapsed(long a, long b) {
+    const long day = 24L * 3600 * 1000;
+    long d = b - a;
+    if (d > day / 2) d -= day;
+    if (d < -day / 2) d += day;
+    return d;
+}
+
+// When the node recorded the first line of this kind ("rx" or "tx") whose text contains
+// `what`, at or after `since` (any time when since is negative): milliseconds of the day,
+// or -1 when it has none.
+inline long RecordedAt(const std::vector<std::string>& record, const char* kind, const std::string& what, long since = -1) {
+    const std::string prefix = std::string(kind) + " ";
+    for (const std::string& l : record) {
+        if (l.compare(0, prefix.size(), prefix) != 0 || l.find(what) == std::string::npos) continue;
+        unsigned h, m, sec, ms;
+        if (sscanf(l.c_str() + prefix.size(), "%u:%u:%u.%u", &h, &m, &sec, &ms) != 4) continue;
+        const long at = ((h * 60L + m) * 60L + sec) * 1000L + ms;
+        if (since < 0 || DayElapsed(since, at) >= 0) return at;
+    }
+    return -1;
+}
+
 class CSimProcess {
 public:
     ~CSimProcess() { Stop(); }

@@ -7,11 +7,13 @@
 // 127.0.4.1 onwards.
 #include <gtest/gtest.h>
 #include "DataOP/JDNetClient.h"
-#include "app/LocalConfig.h"
 #include "app/PexoraApp.h"
 #include "framework/Afx.h"
 #include "model/JsonDataManager.h"
+#include "tests/support/ClientProgram.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/UiTestUtil.h"
 #include "ui/PexoraDlg.h"
@@ -28,38 +30,9 @@ const size_t kGroups = 200, kTransmitters = 400, kWalls = 60;
 const DWORD kBoundMs = 40000;
 
 std::wstring WriteScenario() {
-    const std::string text = std::string(R"({ "node": { "address": ")") + kNode + R"(", "port": 23 },
-  "generate": { "groups": 200, "transmitters": 400, "walls": 60, "txAddress": "127.0.4.1" },
-  "misbehave": { "dropFirstDeviceRequest": true },
-  "logo": { "enabled": false } })";
     const std::wstring path = uitest::TempPath(L"big-install.json");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (f) {
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    }
+    apptest::WriteBytes(path, simtest::LargeSiteScenario(kNode, "127.0.4.1"));
     return path;
-}
-
-void Configure() {
-    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    ASSERT_TRUE(config->Load(theApp.m_strDataDir));
-    config->SetIp(L"127.0.3.1");
-    config->SetTx(L"Enable ALL");
-    config->SetGroup(L"Enable All");
-    theApp.m_strServerIp = L"127.0.3.1";
-}
-
-// The command lines the node received, in order, without heartbeats.
-std::vector<std::string> Received(simtest::CSimProcess& sim) {
-    std::vector<std::string> out;
-    for (const std::string& l : sim.Lines()) {
-        if (l.compare(0, 3, "rx ") != 0) continue;
-        const std::string line = l.substr(l.find(' ', l.find('#')) + 1);
-        if (line != "config get version\\r\\n") out.push_back(line);
-    }
-    return out;
 }
 
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
@@ -82,14 +55,9 @@ size_t DeviceReplyBytes(simtest::CSimProcess& sim) {
 }  // namespace
 
 TEST(BigInstallEndToEnd, DescriptionsLocationsAndScenesWithin40Seconds) {
-    Configure();
+    ASSERT_TRUE(inprocess::Configure(kNode, true));
     simtest::CSimProcess sim;
-    if (!sim.Start(WriteScenario(), L"--address 127.0.3.1 --port 23")) {
-        bool cannotListen = false;
-        for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
-        ASSERT_TRUE(cannotListen) << "the simulated installation did not start";
-        REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23 and the transmitters' port 80");
-    }
+    START_NODE(sim, WriteScenario(), kNode);
     CPexoraDlg dlg;
     DWORD start = 0, last = 0, longestPause = 0;
     DWORD devicesAt = 0, locationsAt = 0, scenesAskedAt = 0;
@@ -99,7 +67,7 @@ TEST(BigInstallEndToEnd, DescriptionsLocationsAndScenesWithin40Seconds) {
         if (now - last > longestPause) longestPause = now - last;
         last = now;
         if (!devicesAt && dlg.m_sourceList.m_tiles.size() == kTransmitters) devicesAt = now - start;
-        if (!scenesAskedAt && sim.CountLines("*rx ") && Count(Received(sim), "config get scenejsonstring\\r\\n"))
+        if (!scenesAskedAt && sim.CountLines("*rx ") && clienttest::CountReceived(sim, "config get scenejsonstring\\r\\n"))
             scenesAskedAt = now - start;
         if (!locationsAt && dlg.m_displayPanel.m_nMode == 1 && dlg.m_displayPanel.m_tiles.size() == kGroups &&
             dlg.m_displayPanel.m_tiles.front()->IsWindowVisible())
@@ -113,7 +81,7 @@ TEST(BigInstallEndToEnd, DescriptionsLocationsAndScenesWithin40Seconds) {
 
     // The node dropped the first link at the device request; the second link asked again
     // and took the whole description, then asked for the scenes.
-    const std::vector<std::string> asked = Received(sim);
+    const std::vector<std::string> asked = clienttest::Received(sim);
     EXPECT_EQ(Count(asked, "config get devicejsonstring\\r\\n"), 2u);
     EXPECT_EQ(Count(asked, "config get scenejsonstring\\r\\n"), 1u);
     EXPECT_GT(DeviceReplyBytes(sim), size_t(CNetTcpC::kRecvBufferSize)) << "the description fits one receive";
@@ -131,14 +99,9 @@ TEST(BigInstallEndToEnd, DescriptionsLocationsAndScenesWithin40Seconds) {
 // Every one of the 400 previews starts and gets its stream, so each source tile may be
 // dragged once its page is shown; the window keeps answering meanwhile.
 TEST(BigInstallEndToEnd, EveryPreviewStarts) {
-    Configure();
+    ASSERT_TRUE(inprocess::Configure(kNode, true));
     simtest::CSimProcess sim;
-    if (!sim.Start(WriteScenario(), L"--address 127.0.3.1 --port 23")) {
-        bool cannotListen = false;
-        for (const std::string& l : sim.Lines()) cannotListen |= l.find("cannot listen") != std::string::npos;
-        ASSERT_TRUE(cannotListen) << "the simulated installation did not start";
-        REQUIRE_PRIVILEGED_LISTEN(false, "the node's fixed port 23 and the transmitters' port 80");
-    }
+    START_NODE(sim, WriteScenario(), kNode);
     CPexoraDlg dlg;
     size_t receiving = 0;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {

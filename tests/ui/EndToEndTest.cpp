@@ -45,12 +45,9 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     ASSERT_TRUE(WriteConfig(kNodeAddress));
     ::DeleteFileW((apptest::DataDir() + L"logo.png").c_str());
     const std::wstring scenario = SampleScenario(kNodeAddress, kFirstTransmitter, false);
-    auto sim = std::make_unique<simtest::CSimProcess>();
-    START_NODE(*sim, scenario, kNodeAddress);
-
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(sim->WaitLine("*rx ", 20000)) << "the program never spoke to the node";
+    CProgramRun run;
+    START_PROGRAM(run, scenario, kNodeAddress);
+    ASSERT_TRUE(run.sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
     // The simulated node serves its logo only at "/customization/logoforwindows.png" (any
     // other path is 404), so a stored logo is one fetched from there.
     ASSERT_TRUE(WaitFor([&] { return ::GetFileAttributesW((apptest::DataDir() + L"logo.png").c_str()) != INVALID_FILE_ATTRIBUTES; },
@@ -58,9 +55,8 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
         << "no logo stored";
     // What the operator sees once the replies are in: the location view, the node's logo
     // on the LOGO button at (150, -5) and the status line in dark text.
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    EXPECT_TRUE(WaitForLocations(main, 4, 20000)) << "no location view";
+    ASSERT_TRUE(run.ShowsMain());
+    EXPECT_TRUE(run.ShowsLocations(4)) << "no location view";
     auto logo = LoadGdiplusBitmap((apptest::DataDir() + L"logo.png").c_str());
     ASSERT_TRUE(logo);
     int cx = static_cast<int>(logo->GetWidth()) / 2, cy = static_cast<int>(logo->GetHeight()) / 2;
@@ -78,26 +74,27 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
     // scene request, and nothing else is asked before a group is opened (the heartbeat is
     // 10 s away).
     std::vector<std::string> received;
-    for (const std::string& l : sim->Lines())
+    for (const std::string& l : run.sim.Lines())
         if (l.compare(0, 3, "rx ") == 0) received.push_back(l.substr(l.find('#')));
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].substr(received[0].find(' ') + 1), "config get devicejsonstring\\r\\n");
     EXPECT_EQ(received[1].substr(received[1].find(' ') + 1), "config get scenejsonstring\\r\\n");
 
     // The node goes away and comes back: the program reconnects by itself.
-    sim->Stop();
+    run.sim.Stop();
     ::Sleep(1500);
     // The old node's port may take a moment to be free again (a node that had to be
     // terminated), so the new one gets a few tries.
+    std::unique_ptr<simtest::CSimProcess> again;
     bool restarted = false;
     for (int attempt = 0; attempt < 8 && !restarted; ++attempt) {
-        sim = std::make_unique<simtest::CSimProcess>();
-        restarted = sim->Start(scenario, NodeArguments(kNodeAddress));
+        again = std::make_unique<simtest::CSimProcess>();
+        restarted = again->Start(scenario, NodeArguments(kNodeAddress));
         if (!restarted) ::Sleep(1000);
     }
     ASSERT_TRUE(restarted);
-    EXPECT_TRUE(sim->WaitLine("*open ", 15000)) << "no reconnection";
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_TRUE(again->WaitLine("*open ", 15000)) << "no reconnection";
+    EXPECT_EQ(run.program.Close(), 0u);
 }
 
 // A node (or anything answering on its address) that sends, unasked, descriptions nested
@@ -106,22 +103,19 @@ TEST(EndToEnd, ConnectsFetchesLogoAndReconnectsAfterNodeRestart) {
 TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
     ASSERT_TRUE(WriteConfig(kDeepNodeAddress));
     const std::wstring scenario = SampleScenario(kDeepNodeAddress, kFirstTransmitter, false);
-    simtest::CSimProcess sim;
-    START_NODE(sim, scenario, kDeepNodeAddress);
-
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
+    CProgramRun run;
+    START_PROGRAM(run, scenario, kDeepNodeAddress);
+    ASSERT_TRUE(run.sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
     ::Sleep(500);   // the replies to its requests are handled first
     const std::string deep(1001, '[');
-    ASSERT_TRUE(sim.Control("send config get scene json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
-    ASSERT_TRUE(sim.Control("send config get device json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
+    ASSERT_TRUE(run.sim.Control("send config get scene json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
+    ASSERT_TRUE(run.sim.Control("send config get device json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
     // The keep-alive goes out 10 s after the last data, from the receive thread.
-    EXPECT_TRUE(sim.WaitLine("*config get version\\r\\n", 15000)) << "the link went quiet";
-    EXPECT_TRUE(program.Running()) << "the program ended";
-    EXPECT_EQ(sim.CountLines("open "), 1u) << "the link was not kept";
-    EXPECT_EQ(sim.CountLines("closed "), 0u);
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_TRUE(run.sim.WaitLine("*config get version\\r\\n", 15000)) << "the link went quiet";
+    EXPECT_TRUE(run.program.Running()) << "the program ended";
+    EXPECT_EQ(run.sim.CountLines("open "), 1u) << "the link was not kept";
+    EXPECT_EQ(run.sim.CountLines("closed "), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
     ::DeleteFileW(scenario.c_str());
 }
 
@@ -153,33 +147,25 @@ TEST(EndToEnd, NoNodeShowsRedStatusAndWarning) {
 // the report names for its receiver.
 TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     ASSERT_TRUE(WriteConfig(kNodeAddress));
-    simtest::CSimProcess sim;
-    START_NODE(sim, SampleScenario(kNodeAddress, kFirstTransmitter, true), kNodeAddress);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    HWND panel = WaitForLocations(main, 4, 20000);
-    ASSERT_TRUE(panel) << "no location list";
-    EXPECT_EQ(Received(sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
+    CProgramRun run;
+    START_PROGRAM(run, SampleScenario(kNodeAddress, kFirstTransmitter, true), kNodeAddress);
+    ASSERT_TRUE(run.ShowsMain());
+    ASSERT_TRUE(run.ShowsLocations(4)) << "no location list";
+    EXPECT_EQ(Received(run.sim), (std::vector<std::string>{ "config get devicejsonstring\\r\\n",
                                                         "config get scenejsonstring\\r\\n" }));
     // Live source tiles: the first two show their transmitters' pictures (the lower part of
     // each picture has its own colour), within seconds of the start.
     const RECT tile1 = SourceTile(0), tile2 = SourceTile(1);
-    EXPECT_TRUE(WaitFor([&] {
-        return PicturePixels(ScreenGrab(tile1), kCam1, kStep) > 200 && PicturePixels(ScreenGrab(tile2), kCam2, kStep) > 200;
-    }, 10000)) << "the source tiles show no live picture";
+    EXPECT_TRUE(WaitFor([] { return SourceTilesShow({ { 0, kCam1 }, { 1, kCam2 } }, kStep, 200); }, 10000))
+        << "the source tiles show no live picture";
 
     // The first location is Control Room (sequence 1): the operator clicks it.
-    ASSERT_TRUE(ClickCentre(FirstLocation(panel)));
+    ASSERT_TRUE(ClickCentre(FirstLocation(run.panel)));
 
     // The wall tile gets one preview per cell.
-    HWND wall = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        wall = FindWall(panel);
-        return wall && VisibleChildren(wall).size() == 4;
-    }, 15000)) << "the switching report did not reach the wall";
-    std::vector<std::string> asked = Received(sim);
+    HWND wall = WaitForWall(run.panel, 4, 15000);
+    ASSERT_TRUE(wall) << "the switching report did not reach the wall";
+    std::vector<std::string> asked = Received(run.sim);
     ASSERT_GE(asked.size(), 4u);
     EXPECT_EQ(asked[0], "config get devicejsonstring\\r\\n");
     EXPECT_EQ(asked[1], "config get scenejsonstring\\r\\n");
@@ -230,7 +216,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     // with the cell's receiver and a trailing blank, and the cell shows CAM-2.
     const RECT topLeft = { w.left + 4, w.top + 4, w.left + cw - 4, w.top + ch - 4 };
     ASSERT_TRUE(MouseDrag(CentreOf(tile2), CentreOf(topLeft), 20, 25));
-    EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
+    EXPECT_TRUE(run.sim.WaitLine("*#1 matrix set CAM-2 RX-01 \\r\\n", 5000)) << "no switch for the drop on the wall cell";
     EXPECT_TRUE(WaitFor([&] {
         const ScreenGrab cell(topLeft);
         return PicturePixels(cell, kCam2, kStep) > PicturePixels(cell, kCam1, kStep) * 4;
@@ -239,12 +225,12 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
 
     // Dragging the panel's free strip above the wall by 200 pixels turns to the next page:
     // the single display RX-05 (Desk Monitor), whose report shows MEDIA-1 on it.
-    RECT p = ScreenRect(panel);
+    RECT p = ScreenRect(run.panel);
     POINT grip = { (p.left + p.right) / 2, p.top + (w.top - p.top) / 2 };
-    const size_t reportsAsked = CountReceived(sim, "matrix get\\r\\n");
+    const size_t reportsAsked = CountReceived(run.sim, "matrix get\\r\\n");
     ASSERT_TRUE(MouseDrag(grip, { grip.x - 200, grip.y }, 20, 25));
     // The new page asks for its own report.
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") > reportsAsked; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") > reportsAsked; }, 5000))
         << "the next page did not ask for its switching report";
     // The next page once the wall's page has gone (its information panel, a child of the
     // panel's too, goes with it): the one tile inside the panel is the display's.
@@ -254,7 +240,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
         // Until the page has turned (the wall lies left of the panel), the wall's information
         // panel is still on the page, and it has one visible child too.
         if (ScreenRect(wall).right > p.left) return false;
-        for (HWND c : VisibleChildren(panel)) {
+        for (HWND c : VisibleChildren(run.panel)) {
             RECT r = ScreenRect(c);
             if (r.left >= p.left && r.right <= p.right) desk = c;
         }
@@ -263,7 +249,7 @@ TEST(EndToEnd, StartToGroupView_AsksInOrderAndShowsReportOnCells) {
     if (desk) {
         RECT d = ScreenRect(desk);
         ASSERT_TRUE(MouseDrag(CentreOf(tile1), { (d.left + d.right) / 2, d.top + (d.bottom - d.top) / 3 }, 20, 25));
-        EXPECT_TRUE(sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
+        EXPECT_TRUE(run.sim.WaitLine("*#1 matrix set CAM-1 RX-05\\r\\n", 5000)) << "no switch for the drop on the display";
     }
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
 }

@@ -24,28 +24,6 @@ using namespace testsupport;
 
 namespace {
 
-// The program's main window, or a note of the program's top-level windows when it does not
-// show within the bound.
-HWND MainWindow(CClientProgram& program, std::string* note) {
-    if (HWND main = program.Find(L"Pexora", 30000)) return main;
-    struct Scan {
-        DWORD pid;
-        std::string* note;
-    } scan = { program.Pid(), note };
-    *note = program.Running() ? "running;" : "not running;";
-    ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
-        Scan* s = reinterpret_cast<Scan*>(p);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(w, &pid);
-        if (pid != s->pid) return TRUE;
-        char title[128] = { 0 };
-        ::GetWindowTextA(w, title, sizeof(title));
-        *s->note += std::string(" '") + title + "'" + (::IsWindowVisible(w) ? " visible" : " hidden");
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&scan));
-    return nullptr;
-}
-
 // Visible children of a window that lie wholly inside it, in z-order.
 std::vector<HWND> InsideChildren(HWND parent) {
     const RECT area = ScreenRect(parent);
@@ -113,21 +91,16 @@ TEST(PanelsEndToEnd, StalePressAndHostileNameSendNothing) {
     in.Rx("RX-A", "Desk A", true, "Desk", 1);
     in.Rx("RX-B", "Desk B", true, "Desk", 2);
     ASSERT_TRUE(WriteConfig(node));
-    simtest::CSimProcess sim;
-    START_NODE(sim, in.Write(node), node);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    std::string note;
-    HWND main = MainWindow(program, &note);
-    ASSERT_TRUE(main) << note;
-    HWND panel = WaitForLocations(main, 1, 20000);
-    ASSERT_TRUE(panel) << "no location list";
+    CProgramRun run;
+    START_PROGRAM(run, in.Write(node), node);
+    ASSERT_TRUE(run.ShowsMain(30000)) << run.program.Windows();
+    ASSERT_TRUE(run.ShowsLocations(1)) << "no location list";
     const RECT camTile = SourceTile(0), hostileTile = SourceTile(1);
-    ASSERT_TRUE(ClickCentre(VisibleChildren(panel)[0]));
+    ASSERT_TRUE(ClickCentre(VisibleChildren(run.panel)[0]));
     std::vector<HWND> displays;
     ASSERT_TRUE(WaitFor([&] {
-        displays = InsideChildren(panel);
-        return displays.size() == 2 && CountReceived(sim, "matrix get\\r\\n") == 1;
+        displays = InsideChildren(run.panel);
+        return displays.size() == 2 && CountReceived(run.sim, "matrix get\\r\\n") == 1;
     }, 10000)) << "the Desk did not open";
     std::sort(displays.begin(), displays.end(), [](HWND a, HWND b) { return ScreenRect(a).left < ScreenRect(b).left; });
     const POINT a = CentreOf(ScreenRect(displays[0])), b = CentreOf(ScreenRect(displays[1]));
@@ -142,7 +115,7 @@ TEST(PanelsEndToEnd, StalePressAndHostileNameSendNothing) {
         }
         return false;
     };
-    ASSERT_TRUE(dragUntil(camTile, b, [&] { return CountReceived(sim, "matrix set CAM-1 RX-B\\r\\n") == 1; }))
+    ASSERT_TRUE(dragUntil(camTile, b, [&] { return CountReceived(run.sim, "matrix set CAM-1 RX-B\\r\\n") == 1; }))
         << "the camera's drop on display B switched nothing";
 
     // The hostile transmitter dragged onto display A: refused, and logged.
@@ -161,15 +134,15 @@ TEST(PanelsEndToEnd, StalePressAndHostileNameSendNothing) {
     // The camera dragged onto display A: its switch comes right after the first one, so neither
     // the hostile drop nor the stroke sent anything in between (the program handles the
     // operator's input in order).
-    ASSERT_TRUE(dragUntil(camTile, a, [&] { return CountReceived(sim, "matrix set CAM-1 RX-A\\r\\n") == 1; }))
+    ASSERT_TRUE(dragUntil(camTile, a, [&] { return CountReceived(run.sim, "matrix set CAM-1 RX-A\\r\\n") == 1; }))
         << "no switch for the camera's drop on display A";
     std::vector<std::string> switches;
-    for (const std::string& l : Received(sim))
+    for (const std::string& l : Received(run.sim))
         if (l.compare(0, 10, "matrix set") == 0) switches.push_back(l);
     EXPECT_EQ((std::vector<std::string>{ "matrix set CAM-1 RX-B\\r\\n", "matrix set CAM-1 RX-A\\r\\n" }), switches)
         << "the hostile name or the stroke switched a display";
-    EXPECT_EQ(0u, CountStartingWith(sim, "config set device sinkpower")) << "the name's second line reached the node";
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(0u, CountStartingWith(run.sim, "config set device sinkpower")) << "the name's second line reached the node";
+    EXPECT_EQ(run.program.Close(), 0u);
 }
 
 // Sixteen locations, two pages, each group with a wall of its own (opening one asks for its
@@ -185,29 +158,24 @@ TEST(PanelsEndToEnd, SidewaysDragFromALocationTurnsThePage) {
         in.Scene("W" + std::to_string(g) + "-One", 1, 1, 1, 1, group, { rx });
     }
     ASSERT_TRUE(WriteConfig(node));
-    simtest::CSimProcess sim;
-    START_NODE(sim, in.Write(node, false), node);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    std::string note;
-    HWND main = MainWindow(program, &note);
-    ASSERT_TRUE(main) << note;
-    HWND panel = WaitForLocations(main, 16, 20000);
-    ASSERT_TRUE(panel) << "no location list";
+    CProgramRun run;
+    START_PROGRAM(run, in.Write(node, false), node);
+    ASSERT_TRUE(run.ShowsMain(30000)) << run.program.Windows();
+    ASSERT_TRUE(run.ShowsLocations(16)) << "no location list";
     ::Sleep(500);
-    const size_t asked = Received(sim).size();
-    std::vector<HWND> page1 = InsideChildren(panel);
+    const size_t asked = Received(run.sim).size();
+    std::vector<HWND> page1 = InsideChildren(run.panel);
     ASSERT_EQ(8u, page1.size());
-    const HWND first = FirstLocation(panel);
+    const HWND first = FirstLocation(run.panel);
     POINT from = CentreOf(ScreenRect(first));
     from.x += ScreenRect(first).right - ScreenRect(first).left + 25;   // the second location
     ASSERT_TRUE(MouseDrag(from, POINT{ from.x - 150, from.y }, 30, 20));
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") == 1; }, 5000)) << "the page did not turn";
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") == 1; }, 5000)) << "the page did not turn";
     ::Sleep(500);
-    std::vector<HWND> page2 = InsideChildren(panel);
+    std::vector<HWND> page2 = InsideChildren(run.panel);
     EXPECT_EQ(8u, page2.size());
     for (HWND h : page2) EXPECT_EQ(page1.end(), std::find(page1.begin(), page1.end(), h)) << "a tile of the first page";
-    EXPECT_EQ(asked + 1, Received(sim).size());
+    EXPECT_EQ(asked + 1, Received(run.sim).size());
 
     // A click on the second page's first location opens G8, and only G8 was ever opened.
     ::Sleep(::GetDoubleClickTime() + 100);
@@ -216,9 +184,9 @@ TEST(PanelsEndToEnd, SidewaysDragFromALocationTurnsThePage) {
         return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
     });
     ASSERT_TRUE(ClickCentre(g8));
-    EXPECT_TRUE(sim.WaitLine("*#1 param get W8 \\r\\n", 15000)) << "the click did not open G8";
-    EXPECT_EQ(1u, CountStartingWith(sim, "param get")) << "the drag opened a location";
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_TRUE(run.sim.WaitLine("*#1 param get W8 \\r\\n", 15000)) << "the click did not open G8";
+    EXPECT_EQ(1u, CountStartingWith(run.sim, "param get")) << "the drag opened a location";
+    EXPECT_EQ(run.program.Close(), 0u);
 }
 
 // 200 groups (25 pages of locations), 400 transmitters (of which only the last one plays)
@@ -250,29 +218,24 @@ TEST(PanelsEndToEnd, BigInstallationToItsLastPages) {
     }
     walls += " \\r\\n";
     ASSERT_TRUE(WriteConfig(node));
-    simtest::CSimProcess sim;
-    START_NODE(sim, in.Write(node), node);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    std::string note;
-    HWND main = MainWindow(program, &note);
-    ASSERT_TRUE(main) << note;
-    HWND panel = WaitForLocations(main, 200, 40000);
-    ASSERT_TRUE(panel) << "no location list of 200 groups";
+    CProgramRun run;
+    START_PROGRAM(run, in.Write(node), node);
+    ASSERT_TRUE(run.ShowsMain(30000)) << run.program.Windows();
+    ASSERT_TRUE(run.ShowsLocations(200, 40000)) << "no location list of 200 groups";
     ::Sleep(500);
-    const HWND wallRight = ::GetDlgItem(main, 1011), listRight = ::GetDlgItem(main, 1016);
+    const HWND wallRight = ::GetDlgItem(run.main, 1011), listRight = ::GetDlgItem(run.main, 1016);
     ASSERT_TRUE(wallRight && listRight);
 
     // The location list to its last page, one click of TvWallRight a page.
-    ASSERT_EQ(8u, InsideChildren(panel).size());
+    ASSERT_EQ(8u, InsideChildren(run.panel).size());
     for (int page = 1; page < 25; ++page) {
         SCOPED_TRACE("location page " + std::to_string(page));
         ASSERT_TRUE(ClickCentre(wallRight));
-        ASSERT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") == static_cast<size_t>(page); }, 5000));
-        EXPECT_EQ(8u, InsideChildren(panel).size());
+        ASSERT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") == static_cast<size_t>(page); }, 5000));
+        EXPECT_EQ(8u, InsideChildren(run.panel).size());
     }
     EXPECT_FALSE(::IsWindowVisible(wallRight)) << "nothing lies right of the last page";
-    std::vector<HWND> last = InsideChildren(panel);
+    std::vector<HWND> last = InsideChildren(run.panel);
     ASSERT_EQ(8u, last.size());
     const HWND lastTile = *std::max_element(last.begin(), last.end(), [](HWND a, HWND b) {
         const RECT ra = ScreenRect(a), rb = ScreenRect(b);
@@ -280,27 +243,27 @@ TEST(PanelsEndToEnd, BigInstallationToItsLastPages) {
     });
     ::Sleep(::GetDoubleClickTime() + 100);
     ASSERT_TRUE(ClickCentre(lastTile));
-    ASSERT_TRUE(sim.WaitLine("*#1 " + walls, 10000)) << "the last location did not open G199";
+    ASSERT_TRUE(run.sim.WaitLine("*#1 " + walls, 10000)) << "the last location did not open G199";
 
     // The group's 60 walls, one a page, to the last. Each wall's layout, reported by the
     // node, is set and its switching asked for first.
-    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(sim, "param set") == 60; }, 15000)) << "the walls got no layouts";
+    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(run.sim, "param set") == 60; }, 15000)) << "the walls got no layouts";
     ::Sleep(1000);
-    const size_t gets = CountReceived(sim, "matrix get\\r\\n");
+    const size_t gets = CountReceived(run.sim, "matrix get\\r\\n");
     for (int page = 1; page < 60; ++page) {
         SCOPED_TRACE("wall page " + std::to_string(page));
         ASSERT_TRUE(ClickCentre(wallRight));
-        ASSERT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix get\\r\\n") == gets + page; }, 5000));
-        EXPECT_EQ(2u, InsideChildren(panel).size()) << "one wall and its information panel";
+        ASSERT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") == gets + page; }, 5000));
+        EXPECT_EQ(2u, InsideChildren(run.panel).size()) << "one wall and its information panel";
     }
-    std::vector<HWND> shown = InsideChildren(panel);
+    std::vector<HWND> shown = InsideChildren(run.panel);
     ASSERT_EQ(2u, shown.size());
     const HWND wall = ScreenRect(shown[0]).right - ScreenRect(shown[0]).left > ScreenRect(shown[1]).right - ScreenRect(shown[1]).left
                           ? shown[0]
                           : shown[1];
 
     // The source list to its end: its last tile shows the last transmitter.
-    HWND list = FindSourceList(main);
+    HWND list = FindSourceList(run.main);
     ASSERT_TRUE(list);
     for (int page = 1; ::IsWindowVisible(listRight) && page < 80; ++page) {
         const std::vector<HWND> before = InsideChildren(list);
@@ -320,9 +283,9 @@ TEST(PanelsEndToEnd, BigInstallationToItsLastPages) {
     for (int attempt = 0; attempt < 15 && !switched; ++attempt) {
         ::Sleep(::GetDoubleClickTime() + 100);
         ASSERT_TRUE(MouseDrag(CentreOf(lastRect), CentreOf(ScreenRect(wall)), 20, 25));
-        switched = sim.WaitLine("*#1 matrix set TX-400 RX-W60 \\r\\n", 3000);
+        switched = run.sim.WaitLine("*#1 matrix set TX-400 RX-W60 \\r\\n", 3000);
     }
     EXPECT_TRUE(switched) << "the drop did not switch the last wall";
-    EXPECT_EQ(1u, CountStartingWith(sim, "matrix set"));
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(1u, CountStartingWith(run.sim, "matrix set"));
+    EXPECT_EQ(run.program.Close(), 0u);
 }

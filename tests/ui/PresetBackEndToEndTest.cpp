@@ -9,7 +9,6 @@
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
 #include "tests/support/Wait.h"
-#include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsStayKit.h"
 #include <string>
 
@@ -29,53 +28,44 @@ const char kNode[] = "127.0.1.50";
 // tile still opens the group.
 TEST(PresetBackEndToEnd, PresetReplyAfterBack_LeavesTheLocationList) {
     CGdiplusSession gdiplus;
-    ASSERT_TRUE(WriteConfig(kNode));
-    simtest::CSimProcess sim;
-    START_NODE(sim, Installation(kNode).Write(kNode), kNode);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    HWND panel = WaitForLocations(main, 1, 20000);
-    ASSERT_TRUE(panel) << "no location list";
-    ASSERT_TRUE(WaitFor(SourcesPlay, 30000)) << "the source tiles show no picture";
-    ::Sleep(300);
-    ASSERT_TRUE(OpensItsGroup(sim, panel));
-    HWND back = ::GetDlgItem(main, 1001);
+    CProgramRun run;
+    START_PLAYING(run, kNode);
+    ASSERT_TRUE(OpensItsGroup(run.sim, run.panel));
+    HWND back = ::GetDlgItem(run.main, 1001);
     ASSERT_TRUE(WaitFor([&] {
-        HWND wall = FindWall(panel);
+        HWND wall = FindWall(run.panel);
         return wall && VisibleChildren(wall).size() == 2 && ::IsWindowVisible(back);
     }, 15000)) << "the group view did not show its report";
 
     // Saved into slot 1 through the slot dialog.
-    ClickCentre(::GetDlgItem(main, 1037));
-    HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1030) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
+    ClickCentre(::GetDlgItem(run.main, 1037));
+    HWND slots = run.program.Find([](HWND w) { return ::GetDlgItem(w, 1030) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
     ASSERT_TRUE(slots) << "no slot dialog";
     ASSERT_TRUE(ClickUntilGone(slots, ::GetDlgItem(slots, 1030)));
-    HWND preset1 = ::GetDlgItem(main, 1032);
+    HWND preset1 = ::GetDlgItem(run.main, 1032);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(preset1) != FALSE; }, 8000)) << "Preset 1 was not saved";
 
     // Applied, and Back at once while the node holds its replies.
-    ASSERT_TRUE(sim.Control("set replyDelayMs 2500"));
-    const size_t heldBefore = sim.CountLines("*scene connect ok");
+    ASSERT_TRUE(run.sim.Control("set replyDelayMs 2500"));
+    const size_t heldBefore = run.sim.CountLines("*scene connect ok");
     ASSERT_TRUE(ClickCentre(preset1));
-    ASSERT_TRUE(Answer(program, L"Notice", L"Apply Preset 1 to this group now?", IDOK));
+    ASSERT_TRUE(Answer(run.program, L"Notice", L"Apply Preset 1 to this group now?", IDOK));
     ASSERT_TRUE(ClickCentre(back));
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(back) && VisibleChildren(panel).size() == 1; }, 8000))
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(back) && VisibleChildren(run.panel).size() == 1; }, 8000))
         << "Back did not return to the location list";
-    ASSERT_TRUE(WaitFor([&] { return sim.CountLines("*scene connect ok") > heldBefore; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return run.sim.CountLines("*scene connect ok") > heldBefore; }, 10000))
         << "the node did not answer the preset";
-    ASSERT_TRUE(sim.Control("set replyDelayMs 0"));
+    ASSERT_TRUE(run.sim.Control("set replyDelayMs 0"));
 
     // The replies are in: the location list is still what the operator sees and uses.
     EXPECT_FALSE(::IsWindowVisible(back)) << "a group view's Back over the location list";
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(main, 1037))) << "a group view's Preset over the location list";
-    EXPECT_EQ(VisibleChildren(panel).size(), 1u) << "the location tile is gone";
-    EXPECT_TRUE(OpensItsGroup(sim, panel)) << "the location tile does not open its group";
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(run.main, 1037))) << "a group view's Preset over the location list";
+    EXPECT_EQ(VisibleChildren(run.panel).size(), 1u) << "the location tile is gone";
+    EXPECT_TRUE(OpensItsGroup(run.sim, run.panel)) << "the location tile does not open its group";
     if (HasFailure()) {
-        DumpNode(sim);
+        DumpNode(run.sim);
         SaveScreenPng(ScreenshotPath(L"views-stay-e2e-failed.png"));
     }
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
 }
 

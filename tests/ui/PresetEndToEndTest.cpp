@@ -11,48 +11,29 @@
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
 #include "tests/support/Wait.h"
-#include "tests/ui/PrivilegedPort.h"
-#include "tests/ui/ViewsScenario.h"
+#include "tests/ui/ViewsStayKit.h"
 #include <string>
 #include <vector>
 
 using namespace clienttest;
 using namespace testsupport;
+using namespace viewsstay;
 
 namespace {
 
 const char kNode[] = "127.0.0.200";
 const char kFixtureText[] = "scene connect Wall1-Quad T1 null T2 T1;param set Wall1 Quad;matrix set T3 R9,";
-const Rgb kT1 = { 0x2B, 0xB3, 0xA6 }, kT2 = { 0x3B, 0x7D, 0xD8 }, kT3 = { 0xD8, 0xA0, 0x3B };
 
 // Fixture Group: the wall Wall1 (2x2) showing T1, nothing, T2 and T1, and the display R9
-// showing T3; the three transmitters stream on addresses of this test's own.
+// showing T3; the three transmitters stream on addresses of this test's own (.201 to .203).
 viewtest::CInstallation Installation() {
-    viewtest::CInstallation in;
-    in.Tx("T1", "Camera One", "127.0.0.201", true, "Fixture Group", 1, "#2BB3A6");
-    in.Tx("T2", "Camera Two", "127.0.0.202", true, "Fixture Group", 2, "#3B7DD8");
-    in.Tx("T3", "Desk PC", "127.0.0.203", true, "Fixture Group", 3, "#D8A03B");
-    for (const char* rx : { "Q1", "Q2", "Q3", "Q4" }) in.Rx(rx, "", true, "Fixture Group", 1);
-    in.Rx("R9", "Desk Screen", true, "Fixture Group", 2);
-    in.Scene("Wall1-Quad", 2, 2, 1, 1, "Fixture Group", { "Q1", "Q2", "Q3", "Q4" });
-    in.Param("Wall1", "Quad");
-    in.Show("Q1", "T1");
-    in.Show("Q3", "T2");
-    in.Show("Q4", "T1");
-    in.Show("R9", "T3");
-    return in;
+    return WallAndDesk(kNode, "Fixture Group", 3, { { "Q1", "T1" }, { "Q3", "T2" }, { "Q4", "T1" }, { "R9", "T3" } });
 }
-
-// The source tiles and wall cells are read back from every third pixel.
-const int kSampleStep = 3;
 
 // The screen as "preset-e2e-<name>.png" in the screenshot folder, for a person to look at.
 void SaveScreen(const wchar_t* name) {
     EXPECT_TRUE(SaveScreenPng(ScreenshotPath((std::wstring(L"preset-e2e-") + name + L".png").c_str()))) << "no screenshot";
 }
-
-// How many of the sampled pixels of the screen rectangle show the transmitter's picture.
-int Shows(const RECT& r, const Rgb& picture) { return PicturePixels(ScreenGrab(r), picture, kSampleStep); }
 
 // The quarter of the wall tile's rectangle that is cell (row, col).
 RECT Cell(HWND wall, int row, int col) {
@@ -66,23 +47,16 @@ RECT Cell(HWND wall, int row, int col) {
 TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     CGdiplusSession gdiplus;   // for the screenshots
     ASSERT_TRUE(WriteConfig(kNode));
-    simtest::CSimProcess sim;
-    START_NODE(sim, Installation().Write(kNode), kNode);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    HWND panel = WaitForLocations(main, 1, 20000);
-    ASSERT_TRUE(panel) << "no location list";
+    CProgramRun run;
+    START_PROGRAM(run, Installation().Write(kNode), kNode);
+    ASSERT_TRUE(run.ShowsMain());
+    ASSERT_TRUE(run.ShowsLocations(1)) << "no location list";
     // The three source tiles play; the operator opens the one location.
     const RECT tile3 = SourceTile(2);
     EXPECT_TRUE(WaitFor([&] { return Shows(tile3, kT3) > 150; }, 15000)) << "the source tiles show no picture";
-    ASSERT_TRUE(ClickCentre(VisibleChildren(panel)[0]));
-    HWND wall = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        wall = FindWall(panel);
-        return wall && VisibleChildren(wall).size() == 3;
-    }, 15000)) << "the group view did not show its report";
+    ASSERT_TRUE(ClickCentre(VisibleChildren(run.panel)[0]));
+    HWND wall = WaitForWall(run.panel, 3, 15000);
+    ASSERT_TRUE(wall) << "the group view did not show its report";
     // The cells with a source show it once their previews have drawn; only then does the
     // second cell's emptiness mean anything.
     EXPECT_TRUE(WaitFor([&] {
@@ -93,9 +67,9 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     SaveScreen(L"group-view");
 
     // Save: the Preset button, then slot 2 of the slot dialog.
-    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1037)));
-    HWND slots = program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(run.sim); }, 5000));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1037)));
+    HWND slots = run.program.Find([](HWND w) { return ::GetDlgItem(w, 1031) && ::GetDlgItem(w, 1033) && TextOf(w).empty(); }, 10000);
     ASSERT_TRUE(slots) << "no slot dialog";
     EXPECT_EQ(TextOf(::GetDlgItem(slots, 1031)), L"Preset 2");
     SaveScreen(L"save-preset");
@@ -104,30 +78,28 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
     EXPECT_TRUE(WaitFor([&] { return ReadConfig().find(item) != std::string::npos; }, 8000))
         << ReadConfig();
-    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(main, 1033))) << "Preset 2 is usable now";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(run.main, 1033))) << "Preset 2 is usable now";
     ::Sleep(500);
     SaveScreen(L"group-view-saved");
 
     // The operator puts T3 on the wall's empty cell by dragging its source tile there.
     const RECT target = Cell(wall, 0, 1);
     ASSERT_TRUE(MouseDrag(CentreOf(tile3), CentreOf(target), 20, 30));
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix set T3 Q2 \\r\\n") == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return Shows(target, kT3) > 100; }, 5000)) << "the dropped source does not show";
 
     // Apply Preset 2 after its question: the node gets the stored line, the view is built
     // again and shows the switching of the preset: the second cell empty again.
-    const size_t before = Received(sim).size();
-    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1033)));
-    ASSERT_TRUE(AnswerNotice(program, L"Apply Preset 2 to this group now?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
-    std::vector<std::string> asked = Received(sim);
+    const size_t before = Received(run.sim).size();
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(run.sim); }, 5000));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1033)));
+    ASSERT_TRUE(AnswerNotice(run.program, L"Apply Preset 2 to this group now?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "param get Wall1 \\r\\n") == 2; }, 8000)) << "the view was not rebuilt";
+    std::vector<std::string> asked = Received(run.sim);
     ASSERT_GT(asked.size(), before);
     EXPECT_EQ(asked[before], std::string(kFixtureText) + "\\r\\n");
-    ASSERT_TRUE(WaitFor([&] {
-        wall = FindWall(panel);
-        return wall && VisibleChildren(wall).size() == 3;
-    }, 10000)) << "the view did not come back";
+    wall = WaitForWall(run.panel, 3, 10000);
+    ASSERT_TRUE(wall) << "the view did not come back";
     // The rebuilt view once its previews have drawn: the preset's sources on their cells,
     // and the second cell empty again.
     EXPECT_TRUE(WaitFor([&] {
@@ -140,25 +112,25 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     EXPECT_GT(Shows(Cell(wall, 1, 1), kT1), 100);
 
     // Display power, each after its question, for the group view's receivers.
-    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(sim); }, 5000));
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1035)));
-    ASSERT_TRUE(AnswerNotice(program, L"Turn on all displays of Fixture Group?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1036)));
-    ASSERT_TRUE(AnswerNotice(program, L"Turn off all displays of Fixture Group?", IDOK));
-    EXPECT_TRUE(WaitFor([&] { return CountReceived(sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
-    EXPECT_TRUE(sim.Control("state"));
-    EXPECT_TRUE(WaitFor([&] { return sim.CountLines("state power Q1 off") == 1; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return ReportsAnswered(run.sim); }, 5000));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1035)));
+    ASSERT_TRUE(AnswerNotice(run.program, L"Turn on all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "config set device sinkpower on Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1036)));
+    ASSERT_TRUE(AnswerNotice(run.program, L"Turn off all displays of Fixture Group?", IDOK));
+    EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "config set device sinkpower off Q1 Q2 Q3 Q4 R9\\r\\n") == 1; }, 5000));
+    EXPECT_TRUE(run.sim.Control("state"));
+    EXPECT_TRUE(WaitFor([&] { return run.sim.CountLines("state power Q1 off") == 1; }, 3000));
 
     // Back to the locations, then the full-screen source view: the sources play large.
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1001)));
-    EXPECT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 1; }, 8000));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(main, 1051)) != FALSE; }, 8000)) << "no full-screen button";
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1051)));
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel); }, 8000));
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1001)));
+    EXPECT_TRUE(WaitFor([&] { return VisibleChildren(run.panel).size() == 1; }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(::GetDlgItem(run.main, 1051)) != FALSE; }, 8000)) << "no full-screen button";
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1051)));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(run.panel); }, 8000));
     EXPECT_TRUE(WaitFor([&] { return Shows(RECT{ 165, 75, 1755, 949 }, kT2) > 400; }, 15000)) << "no large previews";
     SaveScreen(L"full-screen");
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(main, 1001)));
-    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel) && Shows(tile3, kT3) > 150; }, 15000));
-    EXPECT_EQ(program.Close(), 0u);
+    ASSERT_TRUE(ClickCentre(::GetDlgItem(run.main, 1001)));
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(run.panel) && Shows(tile3, kT3) > 150; }, 15000));
+    EXPECT_EQ(run.program.Close(), 0u);
 }

@@ -9,7 +9,6 @@
 #include "tests/support/MouseInput.h"
 #include "tests/support/Screen.h"
 #include "tests/support/Wait.h"
-#include "tests/ui/PrivilegedPort.h"
 #include "tests/ui/ViewsStayKit.h"
 #include <string>
 
@@ -29,21 +28,12 @@ const char kNode[] = "127.0.1.60";
 // configuration file is unchanged, and the location still opens its group.
 TEST(RefusedAddressEndToEnd, RefusedAddress_LeavesViewsAndConfiguration) {
     CGdiplusSession gdiplus;
-    ASSERT_TRUE(WriteConfig(kNode));
-    simtest::CSimProcess sim;
-    START_NODE(sim, Installation(kNode).Write(kNode), kNode);
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    HWND panel = WaitForLocations(main, 1, 20000);
-    ASSERT_TRUE(panel) << "no location list";
-    ASSERT_TRUE(WaitFor(SourcesPlay, 30000)) << "the source tiles show no picture";
-    ::Sleep(300);
+    CProgramRun run;
+    START_PLAYING(run, kNode);
     const std::string before = ReadConfig();
 
-    ClickCentre(::GetDlgItem(main, 1003));   // Setting
-    HWND settings = program.Find(L"Settings", 10000, 1003);
+    ClickCentre(::GetDlgItem(run.main, 1003));   // Setting
+    HWND settings = run.program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
     HWND conn = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -61,22 +51,22 @@ TEST(RefusedAddressEndToEnd, RefusedAddress_LeavesViewsAndConfiguration) {
     ASSERT_TRUE(WaitFor([&] { return TextOf(edit) == L"1.2.3"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(edit));
     ClickCentre(::GetDlgItem(conn, 1006));   // Connect
 
-    ASSERT_TRUE(Answer(program, L"Error", L"The IP address is not valid. Enter an address such as 192.168.1.10.", IDOK))
+    ASSERT_TRUE(Answer(run.program, L"Error", L"The IP address is not valid. Enter an address such as 192.168.1.10.", IDOK))
         << "no message for the refused address, or it did not close";
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == settings; }, 5000));
     PressKeyWith(VK_MENU, VK_F4);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 5000)) << "Alt+F4 did not close the settings";
 
-    EXPECT_EQ(VisibleChildren(panel).size(), 1u) << "the location list was emptied";
-    EXPECT_TRUE(::IsWindowVisible(panel));
+    EXPECT_EQ(VisibleChildren(run.panel).size(), 1u) << "the location list was emptied";
+    EXPECT_TRUE(::IsWindowVisible(run.panel));
     EXPECT_TRUE(WaitFor(SourcesPlay, 5000)) << "the sources stopped playing";
     EXPECT_EQ(ReadConfig(), before) << "the refused address stored something";
-    EXPECT_EQ(sim.CountLines("open "), 1u) << "the link was made again";
-    EXPECT_EQ(sim.CountLines("closed "), 0u);
-    EXPECT_TRUE(OpensItsGroup(sim, panel)) << "the location tile does not open its group";
+    EXPECT_EQ(run.sim.CountLines("open "), 1u) << "the link was made again";
+    EXPECT_EQ(run.sim.CountLines("closed "), 0u);
+    EXPECT_TRUE(OpensItsGroup(run.sim, run.panel)) << "the location tile does not open its group";
     if (HasFailure()) {
-        DumpNode(sim);
+        DumpNode(run.sim);
         SaveScreenPng(ScreenshotPath(L"views-stay-e2e-failed.png"));
     }
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
 }

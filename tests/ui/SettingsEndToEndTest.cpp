@@ -116,25 +116,22 @@ void UnlockAdvanced(CClientProgram& program, HWND settings) {
 // close, the program connects there and the configuration keeps the new address.
 TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     ASSERT_TRUE(WriteConfig(kNoNodeAddress, std::string("<Psw>") + kPassword + "</Psw>"));
-    simtest::CSimProcess node;
-    START_NODE(node, SampleScenario(kNodeAddress, kFirstTransmitter, false), kNodeAddress);
-
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND warning = program.Find(L"Warning", 30000);
+    CProgramRun run;
+    START_PROGRAM(run, SampleScenario(kNodeAddress, kFirstTransmitter, false), kNodeAddress);
+    HWND warning = run.program.Find(L"Warning", 30000);
     ASSERT_TRUE(warning) << "no connection warning";
     HWND change = ::GetDlgItem(warning, 1013);
     EXPECT_EQ(TextOf(change), L"Change Settings");
     ::Sleep(300);
     ClickCentre(change);
-    HWND settings = program.Find(L"Settings", 10000, 1003);
+    HWND settings = run.program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
     HWND tab = ::GetDlgItem(settings, 1003);
     // The configuration named no block for its address, so one was added, with the
     // environment switch on: four tabs.
     EXPECT_EQ(::SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 4);
 
-    UnlockAdvanced(program, settings);
+    UnlockAdvanced(run.program, settings);
     if (HasFatalFailure()) return;
 
     // Back to the connection page, a new address typed over the old one, Connect.
@@ -150,9 +147,9 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     ASSERT_TRUE(WaitFor([&] { return TextOf(edit) == L"127.0.0.208"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(edit));
     ClickCentre(::GetDlgItem(conn, 1006));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(settings); }, 10000)) << "Connect did not close the settings";
-    EXPECT_TRUE(node.WaitLine("*config get devicejsonstring", 20000)) << "the program did not connect to the new node";
+    EXPECT_TRUE(run.sim.WaitLine("*config get devicejsonstring", 20000)) << "the program did not connect to the new node";
     EXPECT_NE(ReadConfig().find("<IP>127.0.0.208</IP>"), std::string::npos);
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
 }
 
 namespace {
@@ -194,31 +191,25 @@ int TickInk(HWND box) {
 TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
     CGdiplusSession gdiplus;
     ASSERT_TRUE(WriteConfig(kListsNode, std::string("<Psw>") + kPassword + "</Psw>"));
-    simtest::CSimProcess node;
-    START_NODE(node, ThreeGroups().Write(kListsNode), kListsNode);
-
-    CClientProgram program;
-    ASSERT_TRUE(program.Start());
-    HWND main = program.Find(L"Pexora", 20000);
-    ASSERT_TRUE(main);
-    HWND panel = WaitForLocations(main, 3, 20000);
-    ASSERT_TRUE(panel) << "no location view of the three groups";
+    CProgramRun run;
+    START_PROGRAM(run, ThreeGroups().Write(kListsNode), kListsNode);
+    ASSERT_TRUE(run.ShowsMain());
+    ASSERT_TRUE(run.ShowsLocations(3)) << "no location view of the three groups";
     // The source list: the child of the main window under the first tile, one tile each.
     HWND list = nullptr;
-    for (HWND c : VisibleChildren(main)) {
+    for (HWND c : VisibleChildren(run.main)) {
         const RECT r = ScreenRect(c);
-        if (c != panel && ::PtInRect(&r, CentreOf(SourceTile(0))) && !VisibleChildren(c).empty()) list = c;
+        if (c != run.panel && ::PtInRect(&r, CentreOf(SourceTile(0))) && !VisibleChildren(c).empty()) list = c;
     }
     ASSERT_TRUE(list) << "no source list";
-    EXPECT_TRUE(WaitFor([&] {
-        return Shows(SourceTile(0), kT1) > 200 && Shows(SourceTile(1), kT2) > 200 && Shows(SourceTile(2), kT3) > 200;
-    }, 15000)) << "the source tiles do not show their transmitters";
+    EXPECT_TRUE(WaitFor([] { return SourceTilesShow({ { 0, kT1 }, { 1, kT2 }, { 2, kT3 } }, 2, 200); }, 15000))
+        << "the source tiles do not show their transmitters";
     EXPECT_EQ(VisibleChildren(list).size(), 3u);
 
-    ClickCentre(::GetDlgItem(main, 1003));   // Setting
-    HWND settings = program.Find(L"Settings", 10000, 1003);
+    ClickCentre(::GetDlgItem(run.main, 1003));   // Setting
+    HWND settings = run.program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
-    UnlockAdvanced(program, settings);
+    UnlockAdvanced(run.program, settings);
     if (HasFatalFailure()) return;
 
     // The group list first, then the transmitters by their aliases; both lie below the
@@ -261,25 +252,25 @@ TEST(SettingsEndToEnd, SwitchingOffAGroupAndATransmitter) {
     // The source list without Cam South: Cam West moves up to its place.
     EXPECT_TRUE(WaitFor([&] { return VisibleChildren(list).size() == 2; }, 10000))
         << VisibleChildren(list).size() << " source tiles";
-    EXPECT_TRUE(WaitFor([&] { return Shows(SourceTile(0), kT1) > 200 && Shows(SourceTile(1), kT3) > 200; }, 15000))
+    EXPECT_TRUE(WaitFor([] { return SourceTilesShow({ { 0, kT1 }, { 1, kT3 } }, 2, 200); }, 15000))
         << "the other transmitters are not shown in order";
     const RECT band = { SourceTile(0).left, SourceTile(0).top, SourceTile(2).right, SourceTile(0).bottom };
     EXPECT_LT(Shows(band, kT2), 20) << "Cam South is still shown";
     // The location view without North Hall: its first tile is South Hall's.
-    ASSERT_TRUE(WaitFor([&] { return VisibleChildren(panel).size() == 2; }, 10000))
-        << VisibleChildren(panel).size() << " location tiles";
-    ClickCentre(FirstLocation(panel));
-    EXPECT_TRUE(node.WaitLine("*param get SouthWall \\r\\n", 8000)) << "the first location is not South Hall";
-    EXPECT_EQ(CountReceived(node, "param get NorthWall \\r\\n"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return VisibleChildren(run.panel).size() == 2; }, 10000))
+        << VisibleChildren(run.panel).size() << " location tiles";
+    ClickCentre(FirstLocation(run.panel));
+    EXPECT_TRUE(run.sim.WaitLine("*param get SouthWall \\r\\n", 8000)) << "the first location is not South Hall";
+    EXPECT_EQ(CountReceived(run.sim, "param get NorthWall \\r\\n"), 0u);
 
     const std::string config = ReadConfig();
     EXPECT_NE(config.find("<Group>North Hall,</Group>"), std::string::npos) << config;
     EXPECT_NE(config.find("<TX>T2,</TX>"), std::string::npos) << config;
     // All of it over the one link the program made at its start.
-    EXPECT_EQ(node.CountLines("open "), 1u);
-    EXPECT_EQ(node.CountLines("closed "), 0u);
+    EXPECT_EQ(run.sim.CountLines("open "), 1u);
+    EXPECT_EQ(run.sim.CountLines("closed "), 0u);
     if (HasFailure())
-        for (const std::string& l : node.Lines())
+        for (const std::string& l : run.sim.Lines())
             if (l.compare(0, 3, "rx ") != 0) std::printf("node: %s\n", l.c_str());
-    EXPECT_EQ(program.Close(), 0u);
+    EXPECT_EQ(run.program.Close(), 0u);
 }

@@ -16,10 +16,9 @@
 #include <tlhelp32.h>
 #include "DataOP/Messages.h"
 #include "app/Helpers.h"
-#include "app/LanguageTable.h"
-#include "app/LocalConfig.h"
 #include "app/PexoraApp.h"
 #include "framework/Image.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/SimProcess.h"
 #include "tools/bench/BenchClock.h"
 #include "ui/PexoraDlg.h"
@@ -126,22 +125,10 @@ size_t Receiving(CPexoraDlg& dlg) {
 }
 
 std::wstring WriteScenario() {
-    char text[1024];
-    snprintf(text, sizeof(text),
-             R"({ "node": { "address": "%s", "port": 23 },
-  "generate": { "groups": 200, "transmitters": 400, "walls": 60, "txAddress": "127.0.7.1",
-                "picture": { "width": %d, "height": %d, "fps": %d, "cycleFrames": 10, "quality": 6 } },
-  "misbehave": { "dropFirstDeviceRequest": true },
-  "logo": { "enabled": false } })",
-             kNode, g_width, g_height, g_fps);
-    wchar_t dir[MAX_PATH], file[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, dir);
-    ::GetTempFileNameW(dir, L"bib", 0, file);
-    if (FILE* f = _wfopen(file, L"wb")) {
-        fputs(text, f);
-        fclose(f);
-    }
-    return file;
+    char picture[160];
+    snprintf(picture, sizeof(picture), R"({ "width": %d, "height": %d, "fps": %d, "cycleFrames": 10, "quality": 6 })", g_width,
+             g_height, g_fps);
+    return simtest::TempScenario(simtest::LargeSiteScenario(kNode, "127.0.7.1", picture), L"bib");
 }
 
 void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim, double start) {
@@ -207,52 +194,18 @@ int main(int argc, char** argv) {
     CGdiplusSession gdiplus;
     WSADATA wsa;
     ::WSAStartup(MAKEWORD(2, 2), &wsa);
-    theApp.m_strAppDir = GetModuleDir();
-    theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
-    theApp.m_strLogoPath = AnsiToWString(theApp.m_strSkinDir + "logo.png");
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    theApp.m_strDataDir = std::wstring(temp) + L"halvane-big-install-bench\\";
-    ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
-    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
-    LoadLanguageFile(GetLanguageTable(), AnsiToWString(theApp.m_strAppDir + "Language\\"), 1);
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    config->Load(theApp.m_strDataDir);
-    config->SetIp(Utf8ToWString(kNode));
-    config->SetTx(L"Enable ALL");
-    config->SetGroup(L"Enable All");
-    theApp.m_strServerIp = Utf8ToWString(kNode);
+    inprocess::UseAppFolders(L"halvane-big-install-bench");
+    inprocess::Configure(kNode, true);
 
     const std::wstring scenario = WriteScenario();
     simtest::CSimProcess sim;
-    if (!sim.Start(scenario, L"--address " + Utf8ToWString(kNode) + L" --port 23")) {
-        fprintf(stderr, "the simulated installation did not start (ports 23 and 80 need root)\n");
-        return 1;
-    }
+    if (!inprocess::StartNode(sim, scenario, kNode)) return 1;
     PrintUsage("before the main window", Measure());
 
     CPexoraDlg dlg;
     g_dlg = &dlg;
-    theApp.m_pMainWnd = &dlg;
-    UINT_PTR timer = 0;
-    static CPexoraDlg* s_dlg = nullptr;
-    static simtest::CSimProcess* s_sim = nullptr;
-    static double s_start = 0;
-    s_dlg = &dlg;
-    s_sim = &sim;
-    s_start = Ms();   // the window connects as it opens
-    CDialog::SetModalShownHook([&](CDialog* d) {
-        if (d != &dlg || timer) return;
-        timer = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-            ::KillTimer(nullptr, id);
-            Script(*s_dlg, *s_sim, s_start);
-            s_dlg->EndDialog(IDOK);
-        });
-    });
-    dlg.DoModal();
-    CDialog::SetModalShownHook(nullptr);
-    theApp.m_pMainWnd = nullptr;
-    dlg.Shutdown();
+    const double start = Ms();   // the window connects as it opens
+    inprocess::RunMainWindow(dlg, 10, [&] { Script(dlg, sim, start); });
     sim.Stop();
     ::DeleteFileW(scenario.c_str());
     ::WSACleanup();

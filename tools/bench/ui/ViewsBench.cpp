@@ -19,15 +19,15 @@
 #include <windows.h>
 #include "DataOP/Messages.h"
 #include "app/Helpers.h"
-#include "app/LanguageTable.h"
-#include "app/LocalConfig.h"
 #include "app/PexoraApp.h"
 #include "framework/Image.h"
 #include "model/JsonDataManager.h"
 #include "tools/bench/BenchClock.h"
 #include "preview/StreamPlayer.h"
+#include "tests/support/InProcessClient.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 #include "tests/ui/ViewsScenario.h"
 #include "ui/PexoraDlg.h"
@@ -41,40 +41,14 @@
 
 namespace {
 
+using simtest::DayElapsed;
+using simtest::DayMs;
+using testsupport::PumpUntil;
+
 const char kNode[] = "127.0.1.250";
 const int kGroups = 8, kTxPerGroup = 8, kWallsPerGroup = 2, kStalled = 16;
 
 double Ms() { return 1000.0 * BenchSeconds(); }
-
-// Milliseconds since midnight, local time: the simulated node stamps its record with it.
-long DayMs() {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    return ((t.wHour * 60L + t.wMinute) * 60L + t.wSecond) * 1000L + t.wMilliseconds;
-}
-
-// From a to b in milliseconds of the day, across midnight too.
-long DayElapsed(long a, long b) {
-    const long day = 24L * 3600 * 1000;
-    long d = b - a;
-    if (d > day / 2) d -= day;
-    if (d < -day / 2) d += day;
-    return d;
-}
-
-// The first record line of this kind ("rx" received, "tx" sent) at or after `since`
-// whose text contains `what`: its time (ms of the day), or -1.
-long NodeRecord(const std::vector<std::string>& record, const char* kind, const std::string& what, long since) {
-    const std::string prefix = std::string(kind) + " ";
-    for (const std::string& l : record) {
-        if (l.compare(0, prefix.size(), prefix) != 0 || l.find(what) == std::string::npos) continue;
-        unsigned h, m, sec, ms;
-        if (sscanf(l.c_str() + prefix.size(), "%u:%u:%u.%u", &h, &m, &sec, &ms) != 4) continue;
-        const long at = ((h * 60L + m) * 60L + sec) * 1000L + ms;
-        if (DayElapsed(since, at) >= 0) return at;
-    }
-    return -1;
-}
 
 std::string TxName(int i) { return "TX-" + std::to_string(i + 1); }
 std::string TxAddress(int i) { return "127.0.1." + std::to_string(i + 1); }
@@ -132,20 +106,6 @@ struct Stats {
         printf("  %-58s  median %8.1f ms   max %8.1f ms   (%zu runs)\n", what, v[v.size() / 2], v.back(), v.size());
     }
 };
-
-bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!pred()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(1);
-    }
-    return true;
-}
 
 void PaintAll(CWnd& w) {
     w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -234,7 +194,7 @@ void MeasureDrops(CPexoraDlg& dlg, simtest::CSimProcess& sim, Stats& releaseToWi
         landed = testsupport::MouseLeftUp() && landed;
         const std::string line = "matrix set " + WStringToUtf8(source->m_szName) + " " + cell.second + " \\r\\n";
         long wire = -1;
-        testsupport::PumpUntil([&] { return (wire = NodeRecord(sim.Lines(), "rx", line, released)) >= 0; }, 5000);
+        PumpUntil([&] { return (wire = simtest::RecordedAt(sim.Lines(), "rx", line, released)) >= 0; }, 5000);
         if (!landed || wire < 0) {
             printf("drop %d (%s): %s\n", i + 1, line.c_str(), landed ? "the node received no switch" : "the input did not land");
             ++g_failures;
@@ -306,10 +266,10 @@ void Script(CPexoraDlg& dlg, simtest::CSimProcess& sim) {
     {
         const std::vector<std::string> record = sim.Lines();
         for (const GroupVisit& v : visits) {
-            const long asked = NodeRecord(record, "rx", "param get ", v.clickedAt);
+            const long asked = simtest::RecordedAt(record, "rx", "param get ", v.clickedAt);
             if (asked >= 0) clickToWire.Add(static_cast<double>(DayElapsed(v.clickedAt, asked)));
-            const long matrixAsked = NodeRecord(record, "rx", "matrix get", asked >= 0 ? asked : v.clickedAt);
-            const long report = matrixAsked >= 0 ? NodeRecord(record, "tx", "matrix information", matrixAsked) : -1;
+            const long matrixAsked = simtest::RecordedAt(record, "rx", "matrix get", asked >= 0 ? asked : v.clickedAt);
+            const long report = matrixAsked >= 0 ? simtest::RecordedAt(record, "tx", "matrix information", matrixAsked) : -1;
             if (report >= 0 && DayElapsed(report, v.placedAt) >= 0)
                 reportToPlaced.Add(static_cast<double>(DayElapsed(report, v.placedAt)));
         }
@@ -360,59 +320,22 @@ int main(int argc, char** argv) {
     CGdiplusSession gdiplus;
     WSADATA wsa;
     ::WSAStartup(MAKEWORD(2, 2), &wsa);
-    theApp.m_strAppDir = GetModuleDir();
-    theApp.m_strSkinDir = theApp.m_strAppDir + "Skin\\";
-    theApp.m_strLogoPath = AnsiToWString(theApp.m_strSkinDir + "logo.png");
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    theApp.m_strDataDir = std::wstring(temp) + L"halvane-views-bench\\";
-    ::CreateDirectoryW(theApp.m_strDataDir.c_str(), nullptr);
-    ::DeleteFileW((theApp.m_strDataDir + L"Pexora.xml").c_str());
-    LoadLanguageFile(GetLanguageTable(), AnsiToWString(theApp.m_strAppDir + "Language\\"), 1);
-    CLocalConfig* config = CLocalConfig::GetInstance();
-    config->Load(theApp.m_strDataDir);
-    config->SetIp(Utf8ToWString(kNode));
-    theApp.m_strServerIp = Utf8ToWString(kNode);
+    inprocess::UseAppFolders(L"halvane-views-bench");
+    inprocess::Configure(kNode, false);
 
     viewtest::CInstallation in = Installation();
     std::wstring scenario = in.Write(kNode);
     {
         Json::Value root;
-        FILE* f = _wfopen(scenario.c_str(), L"rb");
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while (f && (n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-        if (f) fclose(f);
-        Json::Reader().parse(text, root);
+        Json::Reader().parse(apptest::ReadBytes(scenario), root);
         g_sceneJson = Json::FastWriter().write(root["scenes"]);
     }
     simtest::CSimProcess sim;
     // Its record on standard output gives the times of what it received and sent.
-    if (!sim.Start(scenario, L"--address " + Utf8ToWString(kNode) + L" --port 23")) {
-        fprintf(stderr, "the simulated installation did not start (ports 23 and 80 need root)\n");
-        return 1;
-    }
+    if (!inprocess::StartNode(sim, scenario, kNode)) return 1;
 
     CPexoraDlg dlg;
-    theApp.m_pMainWnd = &dlg;   // the location tiles post their clicks to it
-    UINT_PTR timer = 0;
-    static CPexoraDlg* s_dlg = nullptr;
-    static simtest::CSimProcess* s_sim = nullptr;
-    s_dlg = &dlg;
-    s_sim = &sim;
-    CDialog::SetModalShownHook([&](CDialog* d) {
-        if (d != &dlg || timer) return;
-        timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-            ::KillTimer(nullptr, id);
-            Script(*s_dlg, *s_sim);
-            s_dlg->EndDialog(IDOK);
-        });
-    });
-    dlg.DoModal();
-    CDialog::SetModalShownHook(nullptr);
-    theApp.m_pMainWnd = nullptr;
-    dlg.Shutdown();
+    inprocess::RunMainWindow(dlg, 50, [&] { Script(dlg, sim); });
     sim.Stop();
     ::WSACleanup();
     return g_failures ? 1 : 0;
