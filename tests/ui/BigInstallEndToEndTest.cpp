@@ -104,13 +104,28 @@ TEST(BigInstallEndToEnd, EveryPreviewStarts) {
     START_NODE(sim, WriteScenario(), kNode);
     CPexoraDlg dlg;
     size_t receiving = 0;
+    std::string missing;
     INT_PTR r = uitest::RunModalScript(dlg, [&] {
         if (dlg.m_sourceList.m_tiles.size() != kTransmitters || dlg.GetQueuedPreviewCount() != 0) return false;
         receiving = 0;
-        for (CWndStatic* t : dlg.m_sourceList.m_tiles) receiving += t->m_player.m_bFrameReceived.load() ? 1 : 0;
+        missing.clear();
+        for (CWndStatic* t : dlg.m_sourceList.m_tiles) {
+            CStreamPlayer& p = t->m_player;
+            if (p.m_bFrameReceived.load()) {
+                ++receiving;
+            } else if (missing.size() < 2000) {
+                // Where a preview stands tells a player that keeps trying from one that stopped.
+                char line[256];
+                snprintf(line, sizeof(line), "\n  %s: threads started %ld, frames %ld, rejected %ld, parked %d, renderers %d",
+                         p.GetUrl().c_str(), p.m_nDownloadThreadsStarted.load(), p.m_nFramesAccepted.load(),
+                         p.m_nPartsRejected.load(), p.IsParked() ? 1 : 0, p.GetRendererCount());
+                missing += line;
+            }
+        }
         return receiving == kTransmitters;
     }, 120000);
-    EXPECT_EQ(r, uitest::kScriptDone) << receiving << " of " << kTransmitters << " previews receive";
+    EXPECT_EQ(r, uitest::kScriptDone) << receiving << " of " << kTransmitters << " previews receive; without a picture:"
+                                      << missing;
 
     dlg.Shutdown();
 }
