@@ -49,29 +49,42 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
 }
 
 void CSimListener::AcceptLoop() {
-    while (!m_stop) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(m_listener, &set);
-        timeval tv = { 0, 50000 };
-        if (::select(0, &set, nullptr, nullptr, &tv) <= 0) continue;
-        SOCKET s = ::accept(m_listener, nullptr, nullptr);
-        if (s == INVALID_SOCKET) continue;
-        int index = m_connections++;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open.push_back(s);
-        m_workers.emplace_back([this, s, index] {
-            Serve(s, index);
-            std::lock_guard<std::mutex> inner(m_mutex);
-            for (auto it = m_open.begin(); it != m_open.end(); ++it) {
-                if (*it == s) {
-                    m_open.erase(it);
-                    break;
-                }
-            }
-            ::closesocket(s);
-        });
+    // The loop waits for a connection or the stop rather than polling: a simulated site has
+    // hundreds of listeners, and under Wine every poll is a request to the one wineserver
+    // that the simulator, the client under test and all their threads share.
+    WSAEVENT ready = ::WSACreateEvent();
+    if (ready == WSA_INVALID_EVENT || ::WSAEventSelect(m_listener, ready, FD_ACCEPT) != 0) {
+        if (ready != WSA_INVALID_EVENT) ::WSACloseEvent(ready);
+        return;
     }
+    HANDLE wake[] = { m_stopEvent, ready };
+    while (!m_stop && ::WaitForMultipleObjects(2, wake, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        ::WSAResetEvent(ready);
+        // Every connection waiting now; the listener does not block, so none is left behind.
+        for (SOCKET s; !m_stop && (s = ::accept(m_listener, nullptr, nullptr)) != INVALID_SOCKET;) {
+            // An accepted socket inherits the listener's event selection: cleared, so that
+            // the connection's own thread reads and writes it blocking.
+            ::WSAEventSelect(s, nullptr, 0);
+            u_long blocking = 0;
+            ::ioctlsocket(s, FIONBIO, &blocking);
+            int index = m_connections++;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open.push_back(s);
+            m_workers.emplace_back([this, s, index] {
+                Serve(s, index);
+                std::lock_guard<std::mutex> inner(m_mutex);
+                for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+                    if (*it == s) {
+                        m_open.erase(it);
+                        break;
+                    }
+                }
+                ::closesocket(s);
+            });
+        }
+    }
+    ::WSAEventSelect(m_listener, nullptr, 0);
+    ::WSACloseEvent(ready);
 }
 
 void CSimListener::StopListening() {
