@@ -73,8 +73,9 @@ TEST(PresetEndToEnd, SaveChangeApplyPowerAndFullScreen) {
     ASSERT_TRUE(slots) << "no slot dialog";
     EXPECT_EQ(TextOf(::GetDlgItem(slots, 1031)), L"Preset 2");
     SaveScreen(L"save-preset");
-    ::Sleep(300);
-    ASSERT_TRUE(ClickCentre(::GetDlgItem(slots, 1031)));
+    // The dialog is another program's window, just shown: a click that came before it was
+    // on the screen is given again until the dialog takes it and closes.
+    ASSERT_TRUE(ClickUntilGone(slots, ::GetDlgItem(slots, 1031))) << "the slot dialog took no click";
     const std::string item = std::string("PresetName=\"preset2Fixture Group\" Value=\"") + kFixtureText + "\"";
     EXPECT_TRUE(WaitFor([&] { return ReadConfig().find(item) != std::string::npos; }, 8000))
         << ReadConfig();
