@@ -99,8 +99,10 @@ TEST(SimInstall_Session, SampleInstallationEndToEnd) {
     const std::wstring record = TempPath(L"rec");
     SimFixture f;
     ASSERT_TRUE(f.Start(simtest::ExeDir() + L"sample-scenario.json", L"--record \"" + record + L"\""));
+    // The first answer waits on the simulator's whole start and the link's settling, which on
+    // a machine busy to its last core took more than 5 s: a bound, not a speed check.
     ASSERT_TRUE(f.recorder.PumpUntil([&] { return f.log.Contains("Get a unknow msg: welcome to use vexa system"); },
-                                     5000));
+                                     15000));
 
     ASSERT_TRUE(f.AskRaw("config get devicejsonstring\r\n", WM_DEVICE_JSON_READY));
     std::vector<CPXDevice> tx;
