@@ -27,8 +27,14 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
         m_listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         BOOL reuse = TRUE;
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof(reuse));
+        // The accept loop waits for a connection or the stop rather than polling: a simulated
+        // site has hundreds of listeners, and under Wine every poll is a request to the one
+        // wineserver that the simulator, the client under test and all their threads share.
+        // The event is set up here, so that a listener that could not have it fails with the
+        // socket layer's reason instead of accepting nothing.
         if (m_listener != INVALID_SOCKET && ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-            ::listen(m_listener, 32) == 0) {
+            ::listen(m_listener, 32) == 0 && (m_ready = ::WSACreateEvent()) != WSA_INVALID_EVENT &&
+            ::WSAEventSelect(m_listener, m_ready, FD_ACCEPT) == 0) {
             sockaddr_in bound = {};
             int length = sizeof(bound);
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&bound), &length);
@@ -38,6 +44,8 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
             return true;
         }
         why = ::WSAGetLastError();
+        if (m_ready != WSA_INVALID_EVENT) ::WSACloseEvent(m_ready);
+        m_ready = WSA_INVALID_EVENT;
         if (m_listener != INVALID_SOCKET) ::closesocket(m_listener);
         m_listener = INVALID_SOCKET;
         if (m_retryBind) ::Sleep(100);
@@ -49,17 +57,9 @@ bool CSimListener::Listen(const std::string& address, int port, std::string* err
 }
 
 void CSimListener::AcceptLoop() {
-    // The loop waits for a connection or the stop rather than polling: a simulated site has
-    // hundreds of listeners, and under Wine every poll is a request to the one wineserver
-    // that the simulator, the client under test and all their threads share.
-    WSAEVENT ready = ::WSACreateEvent();
-    if (ready == WSA_INVALID_EVENT || ::WSAEventSelect(m_listener, ready, FD_ACCEPT) != 0) {
-        if (ready != WSA_INVALID_EVENT) ::WSACloseEvent(ready);
-        return;
-    }
-    HANDLE wake[] = { m_stopEvent, ready };
+    HANDLE wake[] = { m_stopEvent, m_ready };
     while (!m_stop && ::WaitForMultipleObjects(2, wake, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        ::WSAResetEvent(ready);
+        ::WSAResetEvent(m_ready);
         // Every connection waiting now; the listener does not block, so none is left behind.
         for (SOCKET s; !m_stop && (s = ::accept(m_listener, nullptr, nullptr)) != INVALID_SOCKET;) {
             // An accepted socket inherits the listener's event selection: cleared, so that
@@ -84,7 +84,6 @@ void CSimListener::AcceptLoop() {
         }
     }
     ::WSAEventSelect(m_listener, nullptr, 0);
-    ::WSACloseEvent(ready);
 }
 
 void CSimListener::StopListening() {
@@ -94,6 +93,8 @@ void CSimListener::StopListening() {
     if (m_acceptor.joinable()) m_acceptor.join();
     if (m_listener != INVALID_SOCKET) ::closesocket(m_listener);
     m_listener = INVALID_SOCKET;
+    if (m_ready != WSA_INVALID_EVENT) ::WSACloseEvent(m_ready);
+    m_ready = WSA_INVALID_EVENT;
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

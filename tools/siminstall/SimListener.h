@@ -37,6 +37,7 @@ private:
     void AcceptLoop();
     SOCKET m_listener = INVALID_SOCKET;
     HANDLE m_stopEvent = nullptr;
+    WSAEVENT m_ready = WSA_INVALID_EVENT;  // set when a connection waits to be accepted
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::thread> m_workers;
