@@ -171,8 +171,12 @@ TEST(PanelsEndToEnd, SidewaysDragFromALocationTurnsThePage) {
     from.x += ScreenRect(first).right - ScreenRect(first).left + 25;   // the second location
     ASSERT_TRUE(MouseDrag(from, POINT{ from.x - 150, from.y }, 30, 20));
     EXPECT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") == 1; }, 5000)) << "the page did not turn";
-    ::Sleep(500);
-    std::vector<HWND> page2 = InsideChildren(run.panel);
+    std::vector<HWND> page2;
+    WaitFor([&] {
+        page2 = InsideChildren(run.panel);
+        return page2.size() == 8 &&
+               std::none_of(page2.begin(), page2.end(), [&](HWND h) { return std::count(page1.begin(), page1.end(), h); });
+    }, 5000);
     EXPECT_EQ(8u, page2.size());
     for (HWND h : page2) EXPECT_EQ(page1.end(), std::find(page1.begin(), page1.end(), h)) << "a tile of the first page";
     EXPECT_EQ(asked + 1, Received(run.sim).size());
@@ -248,8 +252,11 @@ TEST(PanelsEndToEnd, BigInstallationToItsLastPages) {
     // The group's 60 walls, one a page, to the last. Each wall's layout, reported by the
     // node, is set and its switching asked for first.
     ASSERT_TRUE(WaitFor([&] { return CountStartingWith(run.sim, "param set") == 60; }, 15000)) << "the walls got no layouts";
-    ::Sleep(1000);
-    const size_t gets = CountReceived(run.sim, "matrix get\\r\\n");
+    // The last layout's switching asked for: the 24 location pages, the group's opening and
+    // one a wall.
+    const size_t gets = 24 + 1 + 60;
+    ASSERT_TRUE(WaitFor([&] { return CountReceived(run.sim, "matrix get\\r\\n") == gets; }, 15000))
+        << "the walls' switching was not asked for";
     for (int page = 1; page < 60; ++page) {
         SCOPED_TRACE("wall page " + std::to_string(page));
         ASSERT_TRUE(ClickCentre(wallRight));
