@@ -106,7 +106,8 @@ TEST(EndToEnd, DeepRepliesUnaskedKeepProgramAndLink) {
     CProgramRun run;
     START_PROGRAM(run, scenario, kDeepNodeAddress);
     ASSERT_TRUE(run.sim.WaitLine("*rx ", 20000)) << "the program never spoke to the node";
-    ::Sleep(500);   // the replies to its requests are handled first
+    // The unasked descriptions follow the node's answer to the program's last request.
+    ASSERT_TRUE(run.sim.WaitLine("*scene json string:", 15000)) << "the scene request was not answered";
     const std::string deep(1001, '[');
     ASSERT_TRUE(run.sim.Control("send config get scene json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
     ASSERT_TRUE(run.sim.Control("send config get device json string:\\r\\n" + deep + "\\r\\n\\r\\n"));
