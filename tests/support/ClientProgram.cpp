@@ -227,16 +227,21 @@ DWORD CClientProgram::Close() {
     return m_code;
 }
 
-bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button) {
-    HWND box = program.Find(L"Notice", 8000);
+bool ClickUntilGone(HWND window, HWND button) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!testsupport::ClickCentre(button)) return false;
+        if (WaitFor([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 4000)) return true;
+    }
+    return false;
+}
+
+bool Answer(CClientProgram& program, const wchar_t* caption, const std::wstring& text, int button) {
+    HWND box = program.Find(caption, 15000);
     if (!box) return false;
     bool shown = false;
     for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) shown |= TextOf(c) == text;
     HWND b = ::GetDlgItem(box, button);
-    if (!shown || !b) return false;
-    ::Sleep(200);
-    testsupport::ClickCentre(b);
-    return WaitFor([&] { return !::IsWindow(box); }, 5000);
+    return shown && b && ClickUntilGone(box, b);
 }
 
 bool CProgramRun::ShowsMain(DWORD timeoutMs) {

@@ -99,9 +99,16 @@ private:
     DWORD m_code = 0;
 };
 
-// The program's message box with the caption "Notice" (the language file's), which must
-// show this text, answered by clicking its button with the mouse; true once it is gone.
-bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button);
+// Clicks the button of a window the program has just shown until the window goes (a click
+// that reaches a window Wine has only just shown may be lost; an operator clicks again).
+bool ClickUntilGone(HWND window, HWND button);
+
+// The program's message box of this caption (the language file's), which must show this
+// text, answered by clicking its button with the mouse; true once it is gone.
+bool Answer(CClientProgram& program, const wchar_t* caption, const std::wstring& text, int button);
+inline bool AnswerNotice(CClientProgram& program, const std::wstring& text, int button) {
+    return Answer(program, L"Notice", text, button);
+}
 
 // One run of the real program against the simulated installation, as every end-to-end
 // program makes it (START_PROGRAM); the program ends before its node.

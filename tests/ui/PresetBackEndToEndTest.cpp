@@ -49,7 +49,7 @@ TEST(PresetBackEndToEnd, PresetReplyAfterBack_LeavesTheLocationList) {
     ASSERT_TRUE(run.sim.Control("set replyDelayMs 2500"));
     const size_t heldBefore = run.sim.CountLines("*scene connect ok");
     ASSERT_TRUE(ClickCentre(preset1));
-    ASSERT_TRUE(Answer(run.program, L"Notice", L"Apply Preset 1 to this group now?", IDOK));
+    ASSERT_TRUE(AnswerNotice(run.program, L"Apply Preset 1 to this group now?", IDOK));
     ASSERT_TRUE(ClickCentre(back));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(back) && VisibleChildren(run.panel).size() == 1; }, 8000))
         << "Back did not return to the location list";

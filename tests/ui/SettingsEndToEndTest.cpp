@@ -122,8 +122,7 @@ TEST(SettingsEndToEnd, FromTheWarningToAnotherNode) {
     ASSERT_TRUE(warning) << "no connection warning";
     HWND change = ::GetDlgItem(warning, 1013);
     EXPECT_EQ(TextOf(change), L"Change Settings");
-    ::Sleep(300);
-    ClickCentre(change);
+    ASSERT_TRUE(ClickUntilGone(warning, change)) << "the warning took no click";
     HWND settings = run.program.Find(L"Settings", 10000, 1003);
     ASSERT_TRUE(settings) << "the settings did not open";
     HWND tab = ::GetDlgItem(settings, 1003);

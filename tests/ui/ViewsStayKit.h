@@ -77,27 +77,6 @@ inline bool OpensItsGroup(simtest::CSimProcess& sim, HWND panel) {
     return WaitFor([&] { return CountReceived(sim, "param get Wall1 \\r\\n") > asked; }, 8000);
 }
 
-// Clicks the button of a window the program has just shown until the window goes (a click
-// that reaches a window Wine has only just shown may be lost; an operator clicks again).
-inline bool ClickUntilGone(HWND window, HWND button) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!ClickCentre(button)) return false;
-        if (WaitFor([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 4000)) return true;
-    }
-    return false;
-}
-
-// The program's message box of this caption, which must show this text, answered by a
-// click on its button; true once it is gone.
-inline bool Answer(CClientProgram& program, const wchar_t* caption, const std::wstring& text, int button) {
-    HWND box = program.Find(caption, 15000);
-    if (!box) return false;
-    bool shown = false;
-    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) shown |= TextOf(c) == text;
-    HWND b = ::GetDlgItem(box, button);
-    return shown && b && ClickUntilGone(box, b);
-}
-
 inline void DumpNode(simtest::CSimProcess& sim) {
     for (const std::string& l : sim.Lines())
         if (l.compare(0, 3, "rx ") == 0 || l.compare(0, 3, "tx ") == 0) std::printf("node: %s\n", l.c_str());
