@@ -72,6 +72,18 @@ bool IsBlockOf(const TiXmlElement* block, const std::string& ip) {
     return devIp && ip == devIp;
 }
 
+// A reader that has the file open (a virus scanner, a backup or indexing service, another
+// program showing it) keeps it from being replaced while it reads: the new file is put in
+// its place again for about a second before the save gives up.
+bool ReplaceWhenFree(const std::wstring& from, const std::wstring& to) {
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD why = ::GetLastError();
+        if ((why != ERROR_ACCESS_DENIED && why != ERROR_SHARING_VIOLATION) || attempt == 20) return false;
+        ::Sleep(50);
+    }
+}
+
 }  // namespace
 
 const wchar_t* DefaultSettingsPassword() { return HALVANE_WIDEN(HALVANE_DEFAULT_PASSWORD); }
@@ -194,7 +206,7 @@ bool CLocalConfig::Save() {
     ok = fflush(f) == 0 && ok;
     ok = ok && ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))));
     fclose(f);
-    if (ok) ok = ::MoveFileExW(temp.c_str(), m_strPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok) ok = ReplaceWhenFree(temp, m_strPath);
     if (!ok) {
         CLogFile::GetInstance()->Write("Save config file fail: %lu", ::GetLastError());
         ::DeleteFileW(temp.c_str());

@@ -8,6 +8,7 @@
 #include "tinyxml.h"
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using apptest::Exists;
@@ -405,6 +406,29 @@ TEST_F(LocalConfigTest, Save_FailureKeepsPreviousFileWhole) {
     EXPECT_EQ(again.GetTx(), L"lost,");
     EXPECT_EQ(again.GetGroup(), L"lost too,");
     EXPECT_EQ(again.m_nAutoSwitch, 1);
+}
+
+// A program that reads the file for a moment (a scanner, a backup, a viewer, opening it with
+// every sharing as such programs do) costs the operator no setting: the save waits for it.
+TEST_F(LocalConfigTest, Save_WaitsForAReaderThatLetsGo) {
+    TempFolder tmp(L"cfg-held");
+    ASSERT_TRUE(WriteBytes(tmp / L"Pexora.xml", kTwoNodes));
+    CLocalConfig config;
+    ASSERT_TRUE(config.Load(tmp.Path()));
+    HANDLE h = ::CreateFileW((tmp / L"Pexora.xml").c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::thread reader([h] {
+        ::Sleep(300);
+        ::CloseHandle(h);
+    });
+    config.SetPreset(L"preset2Hall", L"matrix set TX-B RX-1,");
+    reader.join();
+    CLocalConfig again;
+    ASSERT_TRUE(again.Load(tmp.Path()));
+    EXPECT_EQ(again.GetPreset(L"preset2Hall"), L"matrix set TX-B RX-1,");
+    EXPECT_EQ(again.GetPreset(L"preset1Hall"), L"scene connect Wall-2x2");
+    EXPECT_FALSE(Exists(tmp / L"Pexora.xml.tmp"));
 }
 
 // A data folder whose name the ANSI code page cannot spell must load and save all the same.
