@@ -18,6 +18,29 @@ export WINEARCH=win64
 REAL_HOME=$HOME
 
 prefix_ready() { [ -f "$WINEPREFIX/.halvane-ready" ]; }
+PROGRAM=${1:-}
+
+# Runs the command (which starts the program under Wine) and gives its status. A test
+# program (HALVANE_TEST_PROGRAM=1, which ctest sets) always prints a first line as it
+# starts; one that ends with an error within seconds and without a single line on its
+# output never ran: on a machine busy to its last core Wine now and then fails to set up
+# a new process. Such a start is made again, twice at most, and said so on stderr. A
+# program that printed anything keeps its status, so no test that ran is ever run again.
+run_program() {
+  if [ "${HALVANE_TEST_PROGRAM:-0}" != 1 ]; then "$@"; return; fi
+  local out attempt rc started
+  out=$(mktemp)
+  for attempt in 1 2 3; do
+    started=$SECONDS
+    "$@" | tee "$out"
+    rc=${PIPESTATUS[0]}
+    if [ "$rc" = 0 ] || [ -s "$out" ] || [ $((SECONDS - started)) -gt 10 ] || [ "$attempt" = 3 ]; then break; fi
+    echo "wine-run.sh: $(basename "$PROGRAM") ended with status $rc before printing anything (Wine did not start it); starting it again" >&2
+    [ -n "${RESTART_SERVER:-}" ] && wineserver -k >/dev/null 2>&1
+  done
+  rm -f "$out"
+  return "$rc"
+}
 if ! prefix_ready; then
   # One process makes the prefix; others started at the same moment wait for it.
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -91,12 +114,13 @@ if [ "${HALVANE_ISOLATED_HOME:-0}" = 1 ] || [ -n "${HALVANE_DOCUMENTS:-}" ]; the
   # The lock stays with this script: a program left behind must not hold it for the next run.
   if [ -z "${HALVANE_DOCUMENTS:-}" ] && unshare -n true 2>/dev/null; then
     # The server was ended above, so the one this program starts lives in its namespace.
-    unshare -n bash -c 'ip link set lo up && exec wine "$@"' wine "$@" 7>&-; rc=$?
+    RESTART_SERVER=1 run_program unshare -n bash -c 'ip link set lo up && exec wine "$@"' wine "$@" 7>&-; rc=$?
   else
-    wine "$@" 7>&-; rc=$?
+    run_program wine "$@" 7>&-; rc=$?
   fi
   [ -z "${HALVANE_DOCUMENTS:-}" ] && rm -rf "$docs"
   exit $rc
 fi
 
-exec wine "$@"
+[ "${HALVANE_TEST_PROGRAM:-0}" = 1 ] || exec wine "$@"
+run_program wine "$@"
